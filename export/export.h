@@ -1,0 +1,84 @@
+// Vector export: the item conversion loop and the writers of the three GRASS
+// files (digit file NAME.DIG, attribute file NAME.ATT, site file NAME.SIT).
+// Every line ends with CR LF and no line is ever wrapped.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/console.h"
+#include "files/channels.h"
+#include "projlib/projlib.h"
+
+namespace quintaro::exporter {
+
+constexpr int kDigitChannel = 1;
+constexpr int kAttributeChannel = 4;
+constexpr int kSiteChannel = 5;
+constexpr double kOutputScale = 1000.0;  // kilometres of the axes to metres
+constexpr int kMaxPoints = 5000;
+
+// X(j) and Y(j), j = 1..5000 (index 0 unused); 0.0 at start-up, never
+// cleared.
+struct PointBuffer {
+  double X[kMaxPoints + 1] = {};
+  double Y[kMaxPoints + 1] = {};
+};
+
+struct MapCorners {
+  double storedCorner[5][3] = {};  // [i][k], i = 1..4, k = 1..2
+  double cornerMeters[5][3] = {};  // k = 1 X, k = 2 Y
+  bool cornerProjected[5] = {};    // false: the projection refused corner i
+  double westEdge = 0, eastEdge = 0, southEdge = 0, northEdge = 0;
+};
+
+struct DigitHeader {
+  std::string organization, digitDate, digitName, mapName, mapDate;
+  float mapScale = 0;
+  std::string otherInfo;
+  std::int16_t headerZone = 0;
+};
+
+struct SiteHeader {
+  std::string siteName, siteDescription;
+};
+
+DigitHeader AskDigitHeader(console::Console& console);
+void WriteDigitHeader(files::Channels& channels, const DigitHeader& header,
+                      const MapCorners& corners);
+SiteHeader AskSiteHeader(console::Console& console);
+void WriteSiteHeader(files::Channels& channels, const SiteHeader& header);
+
+void WriteVectorRecord(files::Channels& channels, std::int16_t pointCount,
+                       const PointBuffer& points);
+void WriteLabelRecord(files::Channels& channels, char letter, double x,
+                      double y, float typeCode, float itemValue);
+void WriteSiteRecord(files::Channels& channels, double x, double y,
+                     float typeCode, float itemValue);
+
+// Sends the projection library's lines to the console.
+class ConsoleMessages : public projlib::Messages {
+ public:
+  explicit ConsoleMessages(console::Console& console) : console_(console) {}
+  void Line(std::string_view text) override;
+
+ private:
+  console::Console& console_;
+};
+
+// What the item loop reads and updates.
+struct Conversion {
+  files::Channels& channels;
+  console::Console& console;
+  char kind;  // 'G' or 'C'
+  float itemCount;
+  const projlib::ProjectionParameters& parameters;
+  std::int16_t& previousProjectionCode;
+  projlib::ProjectionSetup& setup;
+  projlib::Messages& messages;
+  PointBuffer& points;
+};
+
+void ConvertItems(Conversion& conversion);
+
+}  // namespace quintaro::exporter

@@ -1,0 +1,108 @@
+// The file channels of a run: numbered 1 to 5, each open on one file at a
+// time. Every file the program reads or writes goes through here, so that a
+// failure is always reported with one of the operator-visible failure codes
+// below, and so that tests can make any open, write, close or delete fail.
+//
+// Reading and writing are buffered: record reads are served from a read-ahead
+// buffer and writes leave in large blocks, never one system call per record
+// or per line.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace quintaro::files {
+
+// Failure codes of the file layer and their texts.
+enum FailureCode : int16_t {
+  kBadFileNameOrNumber = 52,
+  kFileNotFound = 53,
+  kBadFileMode = 54,
+  kFileAlreadyOpen = 55,
+  kDeviceIoError = 57,
+  kFileAlreadyExists = 58,
+  kDiskFull = 61,
+  kInputPastEndOfFile = 62,
+  kBadFileName = 64,
+  kTooManyFiles = 67,
+  kDeviceUnavailable = 68,
+  kPermissionDenied = 70,
+  kDiskNotReady = 71,
+  kDiskMediaError = 72,
+  kPathFileAccessError = 75,
+  kPathNotFound = 76,
+};
+
+// The text of a failure code ("Disk full"), or "" for a code not in the table.
+const char* FailureText(int code);
+
+// Maps an errno value reported by Linux to a failure code.
+int16_t FailureCodeFromErrno(int err);
+
+enum class Operation { kOpen, kRead, kWrite, kClose, kDelete };
+const char* OperationName(Operation op);  // "open", "read", ...
+
+// Thrown by every channel operation that fails.
+struct FileFailure {
+  int16_t code;
+  std::string fileName;
+  Operation operation;
+};
+
+constexpr int kFirstChannel = 1;
+constexpr int kLastChannel = 5;
+
+// A test hook consulted before each open, write (each block that leaves the
+// buffer), close and delete: returning a failure code makes that operation
+// fail with it; returning 0 lets it run.
+using FaultHook = std::function<int16_t(Operation op, int channel,
+                                        const std::string& fileName,
+                                        std::uint64_t bytesWrittenSoFar)>;
+
+class Channels {
+ public:
+  Channels();
+  ~Channels();
+  Channels(const Channels&) = delete;
+  Channels& operator=(const Channels&) = delete;
+
+  // Sequential text reading (the projection-parameter file, the probe of an
+  // output file). The file must exist.
+  void OpenForReading(int channel, const std::string& fileName);
+  // Created empty (truncated when it exists), for writing.
+  void OpenForWriting(int channel, const std::string& fileName);
+  // Fixed-length records for random reading; read only, never created.
+  void OpenRecords(int channel, const std::string& fileName, int recordLength);
+
+  // Reads record `record` (1-based) into `out` (recordLength bytes). Bytes the
+  // file does not hold read as zero. Records must be >= 1.
+  void ReadRecord(int channel, std::int64_t record, std::span<std::uint8_t> out);
+  // Next byte of a text channel, or -1 at the end of the file.
+  int ReadByte(int channel);
+  void Write(int channel, std::string_view bytes);
+
+  // Flushes and closes; closing a channel that is not open does nothing.
+  void Close(int channel);
+  void CloseAll();
+  bool IsOpen(int channel) const;
+  const std::string& FileName(int channel) const;
+
+  void Delete(const std::string& fileName);
+
+  void SetFaultHook(FaultHook hook);
+
+ private:
+  struct Channel;
+  std::unique_ptr<Channel> channels_[kLastChannel + 1];
+  FaultHook faultHook_;
+};
+
+// `path` when it exists; otherwise the one entry of its directory whose name
+// equals its last component ignoring case; otherwise `path` unchanged.
+std::string ResolveIgnoringCase(const std::string& path);
+
+}  // namespace quintaro::files

@@ -1,0 +1,67 @@
+// The projection library: one entry, TransformPoint, from longitude and
+// latitude in decimal degrees to plane x and y in the unit of the axes.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace quintaro::projlib {
+
+// The projection set in force. Slots are numbered 1 to 9 as the parameter
+// file describes them; param[0] is unused.
+struct ProjectionParameters {
+  std::int16_t code = 0;
+  double param[10] = {};
+};
+
+struct TransformInput {
+  double longitude = 0.0;  // element 1, decimal degrees
+  double latitude = 0.0;   // element 2, decimal degrees
+};
+
+struct TransformOutput {
+  double x = 0.0;  // element 1, easting
+  double y = 0.0;  // element 2, northing
+};
+
+// Where the library's console lines go (each one a line of its own).
+class Messages {
+ public:
+  virtual ~Messages() = default;
+  virtual void Line(std::string_view text) = 0;
+};
+
+// The constants a set-up computes. Each family writes only its own members;
+// all members are zero before the first set-up.
+struct ProjectionSetup {
+  // Common to every set-up.
+  double a = 0, b = 0, es = 0, e = 0, lambda0 = 0;
+  // Set when the last set-up refused its parameters: calls with the same
+  // code fail at once until the next set-up.
+  bool failed = false;
+  // Transverse Mercator, polyconic, equidistant conic.
+  double e0 = 0, e1 = 0, e2 = 0, e3 = 0, k0 = 0, phi0 = 0, M0 = 0;
+  bool sphere = false;
+  double esp = 0;  // second eccentricity squared e'^2
+  // Conics.
+  double n = 0, rho0 = 0, C = 0, F = 0, G = 0;
+  // Mercator.
+  double m1 = 0;
+  // Oblique Mercator.
+  double A = 0, B = 0, E = 0, sinGamma0 = 0, cosGamma0 = 0, sinAlpha = 0,
+         cosAlpha = 0;
+};
+
+constexpr std::int16_t kForward = 1;
+constexpr std::int16_t kInverse = 2;
+
+// Projects `in` with the projection `code`. The set-up runs when
+// `previousProjectionCode` differs from `code` (and records `code` there).
+// Returns true when `out` was written; on a refusal the message has gone to
+// `messages` and `out` holds what it held before.
+bool TransformPoint(const TransformInput& in, TransformOutput& out,
+                    std::int16_t& previousProjectionCode, std::int16_t code,
+                    std::int16_t direction, const double param[10],
+                    ProjectionSetup& setup, Messages& messages);
+
+}  // namespace quintaro::projlib

@@ -1,0 +1,23 @@
+// Numeric functions shared by the projection set-ups and forward steps.
+// Angles in radians; no state; nothing printed.
+#pragma once
+
+namespace quintaro::projlib {
+
+double AdjustLongitude(double x);  // into [-pi, pi]
+double ArcSinClamped(double x);
+double ArcCosine(double x);  // atan(sqrt(1 - x^2) / x), x clamped to [-1, 1]
+double SeriesE0(double es);
+double SeriesE1(double es);
+double SeriesE2(double es);
+double MeridianDistance(double e0, double e1, double e2, double phi);
+double ParallelRadiusFactor(double e, double sinphi, double cosphi);
+double AuthalicQ(double e, double sinphi, double cosphi);
+double ConformalT(double e, double phi, double sinphi);
+
+// The larger and smaller of two reals, the first one on a tie; a NaN
+// argument gives a NaN.
+double MaxOf(double a, double b);
+double MinOf(double a, double b);
+
+}  // namespace quintaro::projlib
