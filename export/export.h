@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "files/channels.h"
@@ -17,6 +19,26 @@ constexpr int kAttributeChannel = 4;
 constexpr int kSiteChannel = 5;
 constexpr double kOutputScale = 1000.0;  // kilometres of the axes to metres
 constexpr int kMaxPoints = 5000;
+
+// Limits applied to the digit-file header answers after reading.
+constexpr std::size_t kOrganizationLimit = 29;
+constexpr std::size_t kDigitDateLimit = 19;
+constexpr std::size_t kDigitNameLimit = 19;
+constexpr std::size_t kMapNameLimit = 40;
+constexpr std::size_t kMapDateLimit = 10;
+constexpr std::size_t kOtherInfoLimit = 73;
+
+// The record templates of the three files.
+constexpr std::string_view kRecordHeaderTemplate = "! ###";
+constexpr std::string_view kPointLineTemplate = " #########.## #########.##";
+constexpr std::string_view kLabelTemplate =
+    "!  #########.##  #########.##       ###    ######";
+constexpr std::string_view kSiteTemplate = "######.##|#######.##|#### ######";
+constexpr std::string_view kEdgeTemplate =
+    "\\         \\   #########.## #########.##";
+
+// Every line of the three files ends with CR LF.
+constexpr std::string_view kLineEnd = "\r\n";
 
 // X(j) and Y(j), j = 1..5000 (index 0 unused); 0.0 at start-up, never
 // cleared.
@@ -55,6 +77,52 @@ void WriteLabelRecord(files::Channels& channels, char letter, double x,
                       double y, float typeCode, float itemValue);
 void WriteSiteRecord(files::Channels& channels, double x, double y,
                      float typeCode, float itemValue);
+
+// What an item is, by its type code.
+enum class ItemClass {
+  kNone,
+  kVector,       // digit-file record and a label at the label point
+  kSingleSite,   // one site at point 1
+  kSiteSeries,   // one site per point
+  kLabelSeries,  // labels at point 1 alone, or at points 3, 5, 7, ...
+  kSingleLabel,  // one label at point 1
+};
+
+struct ItemClassRange {
+  float low;   // inclusive
+  float high;  // inclusive
+  ItemClass itemClass;
+  char labelLetter;  // letter of the attribute-file labels, 0 when none
+};
+
+constexpr ItemClassRange kItemClasses[] = {
+    {1.0f, 99.0f, ItemClass::kVector, 'L'},
+    {100.0f, 299.0f, ItemClass::kSingleSite, 0},
+    {300.0f, 399.0f, ItemClass::kSiteSeries, 0},
+    {400.0f, 499.0f, ItemClass::kVector, 'A'},
+    {500.0f, 599.0f, ItemClass::kLabelSeries, 'A'},
+    {600.0f, 699.0f, ItemClass::kVector, 'L'},
+    {700.0f, 799.0f, ItemClass::kSingleLabel, 'A'},
+};
+
+// The range `typeCode` falls in, or nullptr (no class).
+const ItemClassRange* ClassifyItem(float typeCode);
+
+struct LabelPoint {
+  double x = 0, y = 0;
+};
+
+// The label point of a vector item of `pointCount` points: the midpoint of
+// two points, point 2 of three, otherwise point n/2 (a half to the even
+// neighbour). nullopt below 2 points.
+std::optional<LabelPoint> ChooseLabelPoint(std::int16_t pointCount,
+                                           const PointBuffer& points);
+
+// The last item number the loop converts: the largest whole number not
+// above `itemCount` (0 when it is below 1 or not a number), capped at
+// kMaxItemNumber.
+constexpr std::int64_t kMaxItemNumber = std::int64_t{1} << 53;
+std::int64_t LastItemNumber(float itemCount);
 
 // Sends the projection library's lines to the console.
 class ConsoleMessages : public projlib::Messages {

@@ -1,0 +1,173 @@
+// The item conversion loop: every index record in turn, its points loaded
+// (and projected for a geodetic database), classified by type code and
+// written through the record writers.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/format.h"
+#include "console/screen.h"
+#include "export/export.h"
+#include "mapdb/mapdb.h"
+
+namespace quintaro::exporter {
+namespace {
+
+constexpr std::string_view kShortItemMessage = " CONTAINS LESS THAN 2 POINTS";
+constexpr int kProgressColumn = 1;
+constexpr std::int16_t kTwoPoints = 2;
+constexpr std::int16_t kThreePoints = 3;
+constexpr int kFirstSeriesLabel = 3;  // label series: points 3, 5, 7, ...
+constexpr int kSeriesLabelStep = 2;
+
+void ShowProgress(console::Console& console, std::int64_t item) {
+  console.Locate(console::kStatusRow, kProgressColumn);
+  console.Write(console::PlainNumber(static_cast<float>(item)));
+}
+
+// Loads the item's points into the buffer and returns how many it holds.
+// A geodetic point that the projection refuses, or that projects to a value
+// that is not a finite number, is left out; the others keep their order.
+std::int16_t LoadPoints(Conversion& c, const mapdb::IndexRecord& record) {
+  std::int16_t loaded = 0;
+  float r = record.firstPointRecord;
+  projlib::TransformInput in;
+  projlib::TransformOutput out;
+  const std::int16_t count =
+      record.pointCount < kMaxPoints ? record.pointCount : kMaxPoints;
+  for (std::int16_t j = 1; j <= count; ++j, r += 1.0f) {
+    double value1 = 0, value2 = 0;
+    mapdb::ReadPointRecord(c.channels, c.kind, mapdb::RoundHalfEven(r), value1,
+                           value2);
+    double x = value1, y = value2;
+    if (c.kind == mapdb::kGeodetic) {
+      in.longitude = value2;
+      in.latitude = value1;
+      if (!projlib::TransformPoint(in, out, c.previousProjectionCode,
+                                   c.parameters.code, projlib::kForward,
+                                   c.parameters.param, c.setup, c.messages)) {
+        continue;
+      }
+      x = out.x * kOutputScale;
+      y = out.y * kOutputScale;
+      if (!std::isfinite(x) || !std::isfinite(y)) continue;
+    }
+    ++loaded;
+    c.points.X[loaded] = x;
+    c.points.Y[loaded] = y;
+  }
+  return loaded;
+}
+
+void ConvertVectorItem(Conversion& c, std::int64_t item,
+                       const mapdb::IndexRecord& record, char letter,
+                       std::int16_t count) {
+  if (count >= 1) WriteVectorRecord(c.channels, count, c.points);
+  const std::optional<LabelPoint> label = ChooseLabelPoint(count, c.points);
+  if (label) {
+    WriteLabelRecord(c.channels, letter, label->x, label->y, record.typeCode,
+                     record.itemValue);
+  } else {
+    c.console.Write(console::PlainNumber(static_cast<float>(item)));
+    c.console.WriteLine(kShortItemMessage);
+  }
+}
+
+void ConvertItem(Conversion& c, std::int64_t item,
+                 const mapdb::IndexRecord& record,
+                 const ItemClassRange& range, std::int16_t count) {
+  switch (range.itemClass) {
+    case ItemClass::kVector:
+      ConvertVectorItem(c, item, record, range.labelLetter, count);
+      break;
+    case ItemClass::kSingleSite:
+      if (count >= 1) {
+        WriteSiteRecord(c.channels, c.points.X[1], c.points.Y[1],
+                        record.typeCode, record.itemValue);
+      }
+      break;
+    case ItemClass::kSiteSeries:
+      for (int j = 1; j <= count; ++j) {
+        WriteSiteRecord(c.channels, c.points.X[j], c.points.Y[j],
+                        record.typeCode, record.itemValue);
+      }
+      break;
+    case ItemClass::kLabelSeries:
+      if (count == 1) {
+        WriteLabelRecord(c.channels, range.labelLetter, c.points.X[1],
+                         c.points.Y[1], record.typeCode, record.itemValue);
+      } else {
+        for (int j = kFirstSeriesLabel; j <= count; j += kSeriesLabelStep) {
+          WriteLabelRecord(c.channels, range.labelLetter, c.points.X[j],
+                           c.points.Y[j], record.typeCode, record.itemValue);
+        }
+      }
+      break;
+    case ItemClass::kSingleLabel:
+      if (count >= 1) {
+        WriteLabelRecord(c.channels, range.labelLetter, c.points.X[1],
+                         c.points.Y[1], record.typeCode, record.itemValue);
+      }
+      break;
+    case ItemClass::kNone:
+      break;
+  }
+}
+
+// A record number below 0.5 rounds to no record at all.
+bool NamesRecord(float recordNumber) {
+  return recordNumber > 0 && mapdb::RoundHalfEven(recordNumber) >= 1;
+}
+
+}  // namespace
+
+const ItemClassRange* ClassifyItem(float typeCode) {
+  for (const ItemClassRange& range : kItemClasses) {
+    if (typeCode >= range.low && typeCode <= range.high) return &range;
+  }
+  return nullptr;
+}
+
+std::optional<LabelPoint> ChooseLabelPoint(std::int16_t pointCount,
+                                           const PointBuffer& points) {
+  if (pointCount < kTwoPoints) return std::nullopt;
+  if (pointCount == kTwoPoints) {
+    return LabelPoint{(points.X[1] + points.X[2]) / 2.0,
+                      (points.Y[1] + points.Y[2]) / 2.0};
+  }
+  if (pointCount == kThreePoints) return LabelPoint{points.X[2], points.Y[2]};
+  // n / 2, a half going to the even neighbour.
+  int m = pointCount / 2;
+  if (pointCount % 2 != 0 && m % 2 != 0) ++m;
+  return LabelPoint{points.X[m], points.Y[m]};
+}
+
+std::int64_t LastItemNumber(float itemCount) {
+  if (!(itemCount >= 1.0f)) return 0;  // also a count that is not a number
+  if (itemCount >= static_cast<float>(kMaxItemNumber)) return kMaxItemNumber;
+  return static_cast<std::int64_t>(std::floor(itemCount));
+}
+
+void ConsoleMessages::Line(std::string_view text) { console_.WriteLine(text); }
+
+void ConvertItems(Conversion& c) {
+  c.console.Clear();
+  const std::int64_t lastItem = LastItemNumber(c.itemCount);
+  const bool live = c.console.LiveProgress();
+  for (std::int64_t item = 1; item <= lastItem; ++item) {
+    const mapdb::IndexRecord record =
+        mapdb::ReadIndexRecord(c.channels, static_cast<float>(item));
+    if (NamesRecord(record.firstPointRecord) &&
+        NamesRecord(record.lastPointRecord)) {
+      const std::int16_t count = LoadPoints(c, record);
+      if (const ItemClassRange* range = ClassifyItem(record.typeCode)) {
+        ConvertItem(c, item, record, *range, count);
+      }
+    }
+    if (live) ShowProgress(c.console, item);
+  }
+  if (!live && lastItem >= 1) ShowProgress(c.console, lastItem);
+}
+
+}  // namespace quintaro::exporter

@@ -1,0 +1,166 @@
+// The header dialogue of the digit file and the site file, and their header
+// lines.
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/answers.h"
+#include "console/format.h"
+#include "export/export.h"
+
+namespace quintaro::exporter {
+namespace {
+
+using console::FieldValue;
+using console::Overflow;
+
+constexpr std::string_view kDigitHeaderTitle =
+    "FOLLOWING QUESTION ARE FOR THE HEADER SECTION OF THE DIGIT FILE";
+constexpr std::string_view kSiteHeaderTitle =
+    "FOLLOWING QUESTIONS ARE FOR THE SITE FILE";
+
+constexpr std::string_view kOrganizationPrompt = "ENTER ORGANIZATION(30 CHAR MAX.): ";
+constexpr std::string_view kDigitDatePrompt = "ENTER DIGIT DATE(20 CHARS MAX): ";
+constexpr std::string_view kDigitNamePrompt = "ENTER DIGIT NAME(20 CHARS MAX):";
+constexpr std::string_view kMapNamePrompt = "ENTER MAP NAME(40 CHARS MAX):";
+constexpr std::string_view kMapDatePrompt = "ENTER MAP DATE(MM/DD/YY): ";
+constexpr std::string_view kMapScalePrompt = "ENTER MAP SCALE(INTEGER): ";
+constexpr std::string_view kOtherInfoPrompt = "ENTER OTHER INFO (73 CHARACTERS MAX):";
+constexpr std::string_view kZonePrompt = "ENTER ZONE(INTEGER): ";
+constexpr std::string_view kSiteNamePrompt = "ENTER NAME: ";
+constexpr std::string_view kSiteDescriptionPrompt = "ENTER DESCRIPTION: ";
+
+// Digit-file header lines 1 to 8; the text fields are a backslash, blanks and
+// a backslash.
+constexpr std::string_view kOrganizationTemplate =
+    "ORGANIZATION: \\                            \\";
+constexpr std::string_view kDigitDateTemplate = "DIGIT DATE:   \\                  \\";
+constexpr std::string_view kDigitNameTemplate = "DIGIT NAME:   \\                  \\";
+constexpr std::string_view kMapNameTemplate =
+    "MAP NAME:     \\                                      \\";
+constexpr std::string_view kMapDateTemplate = "MAP DATE:     \\         \\";
+constexpr std::string_view kMapScaleTemplate = "MAP SCALE:             ###########";
+constexpr std::string_view kOtherInfoTemplate =
+    "OTHER INFO:   \\                                                       "
+    "                          \\";
+constexpr std::string_view kZoneTemplate = "ZONE:      ####";
+constexpr std::string_view kMapThreshLine = "MAP THRESH:           0.0";
+constexpr std::string_view kVertiLine = "VERTI:";
+
+// Label width 14 plus the field widths 30, 20, 20, 40, 11, 83.
+static_assert(kOrganizationTemplate.size() == 44);
+static_assert(kDigitDateTemplate.size() == 34);
+static_assert(kDigitNameTemplate.size() == 34);
+static_assert(kMapNameTemplate.size() == 54);
+static_assert(kMapDateTemplate.size() == 25);
+static_assert(kMapScaleTemplate.size() == 34);
+static_assert(kOtherInfoTemplate.size() == 97);
+static_assert(kZoneTemplate.size() == 15);
+static_assert(kEdgeTemplate.size() == 39);
+
+constexpr std::string_view kWestEdgeLabel = "WEST EDGE: ";
+constexpr std::string_view kEastEdgeLabel = "EAST EDGE: ";
+constexpr std::string_view kSouthEdgeLabel = "SOUTH EDGE:";
+constexpr std::string_view kNorthEdgeLabel = "NORTH EDGE:";
+
+constexpr std::string_view kSiteNameTag = "name|";
+constexpr std::string_view kSiteDescriptionTag = "desc|";
+
+std::string AskLimited(console::Console& console, std::string_view prompt,
+                       std::size_t limit) {
+  std::string answer = console::AskText(console, prompt);
+  if (answer.size() > limit) answer.resize(limit);
+  return answer;
+}
+
+void WriteTemplateLine(files::Channels& channels, int channel,
+                       std::string_view templ,
+                       std::span<const FieldValue> values) {
+  std::string line;
+  console::FormatTemplate(line, templ, values, Overflow::kUnmarked);
+  line += kLineEnd;
+  channels.Write(channel, line);
+}
+
+void WriteTextLine(files::Channels& channels, int channel,
+                   std::string_view templ, std::string_view text) {
+  const std::array values{FieldValue::Text(text)};
+  WriteTemplateLine(channels, channel, templ, values);
+}
+
+void WriteEdgeLine(files::Channels& channels, std::string_view label,
+                   double edge) {
+  const std::array values{FieldValue::Text(label), FieldValue::Real(edge)};
+  WriteTemplateLine(channels, kDigitChannel, kEdgeTemplate, values);
+}
+
+void WritePlainLine(files::Channels& channels, int channel,
+                    std::string_view first, std::string_view second = {}) {
+  std::string line;
+  line.reserve(first.size() + second.size() + kLineEnd.size());
+  line += first;
+  line += second;
+  line += kLineEnd;
+  channels.Write(channel, line);
+}
+
+}  // namespace
+
+DigitHeader AskDigitHeader(console::Console& console) {
+  console.Clear();
+  console.WriteLine(kDigitHeaderTitle);
+  console.LineEnd();
+  DigitHeader header;
+  header.organization = AskLimited(console, kOrganizationPrompt, kOrganizationLimit);
+  header.digitDate = AskLimited(console, kDigitDatePrompt, kDigitDateLimit);
+  header.digitName = AskLimited(console, kDigitNamePrompt, kDigitNameLimit);
+  header.mapName = AskLimited(console, kMapNamePrompt, kMapNameLimit);
+  header.mapDate = AskLimited(console, kMapDatePrompt, kMapDateLimit);
+  header.mapScale = console::AskSingle(console, kMapScalePrompt);
+  header.otherInfo = AskLimited(console, kOtherInfoPrompt, kOtherInfoLimit);
+  header.headerZone = console::AskInteger(console, kZonePrompt);
+  return header;
+}
+
+void WriteDigitHeader(files::Channels& channels, const DigitHeader& header,
+                      const MapCorners& corners) {
+  WriteTextLine(channels, kDigitChannel, kOrganizationTemplate, header.organization);
+  WriteTextLine(channels, kDigitChannel, kDigitDateTemplate, header.digitDate);
+  WriteTextLine(channels, kDigitChannel, kDigitNameTemplate, header.digitName);
+  WriteTextLine(channels, kDigitChannel, kMapNameTemplate, header.mapName);
+  WriteTextLine(channels, kDigitChannel, kMapDateTemplate, header.mapDate);
+  {
+    const std::array values{FieldValue::Single(header.mapScale)};
+    WriteTemplateLine(channels, kDigitChannel, kMapScaleTemplate, values);
+  }
+  WriteTextLine(channels, kDigitChannel, kOtherInfoTemplate, header.otherInfo);
+  {
+    const std::array values{FieldValue::Real(header.headerZone)};
+    WriteTemplateLine(channels, kDigitChannel, kZoneTemplate, values);
+  }
+  WriteEdgeLine(channels, kWestEdgeLabel, corners.westEdge);
+  WriteEdgeLine(channels, kEastEdgeLabel, corners.eastEdge);
+  WriteEdgeLine(channels, kSouthEdgeLabel, corners.southEdge);
+  WriteEdgeLine(channels, kNorthEdgeLabel, corners.northEdge);
+  WritePlainLine(channels, kDigitChannel, kMapThreshLine);
+  WritePlainLine(channels, kDigitChannel, kVertiLine);
+}
+
+SiteHeader AskSiteHeader(console::Console& console) {
+  console.Clear();
+  console.WriteLine(kSiteHeaderTitle);
+  console.LineEnd();
+  SiteHeader header;
+  header.siteName = console::AskText(console, kSiteNamePrompt);
+  header.siteDescription = console::AskText(console, kSiteDescriptionPrompt);
+  return header;
+}
+
+void WriteSiteHeader(files::Channels& channels, const SiteHeader& header) {
+  WritePlainLine(channels, kSiteChannel, kSiteNameTag, header.siteName);
+  WritePlainLine(channels, kSiteChannel, kSiteDescriptionTag,
+                 header.siteDescription);
+}
+
+}  // namespace quintaro::exporter
