@@ -1,12 +1,74 @@
 // quintaro: converts DORVA map databases into GRASS digit, attribute and
 // site files.
 #include <cstdio>
+#include <string_view>
 
 #include "console/backends.h"
 #include "driver/driver.h"
 #include "files/channels.h"
 
-int main() {
+#ifndef QUINTARO_VERSION
+#define QUINTARO_VERSION "unknown"
+#endif
+
+namespace {
+
+// A wrong command line: the same status as input that ends too early, the
+// usual one for a usage error.
+constexpr int kExitUsage = 2;
+
+constexpr std::string_view kHelp =
+    "Usage: quintaro\n"
+    "       quintaro --help | --version\n"
+    "\n"
+    "Converts DORVA map databases (NAME.NDX and NAME.LSF) into files for the\n"
+    "GRASS GIS: NAME.DIG (ASCII vector digit file), NAME.ATT (label points)\n"
+    "and NAME.SIT (site list), written beside the database. Geodetic\n"
+    "databases are projected with the parameter file you name; Cartesian\n"
+    "ones are copied unchanged.\n"
+    "\n"
+    "The run is a dialogue: the database name, the projection parameter file\n"
+    "(geodetic databases only), overwrite questions, the digit-file header\n"
+    "and the site-file header. An empty database name ends the run. There\n"
+    "are no other options, environment variables or configuration files.\n"
+    "\n"
+    "On a terminal the dialogue uses an 80x25 screen. When standard input or\n"
+    "standard output is not a terminal, it runs in line mode: every answer\n"
+    "and every key press is one line of standard input, and the screen text\n"
+    "goes to standard output as plain lines. For example:\n"
+    "  quintaro < MAP.answers > MAP.log\n"
+    "\n"
+    "Exit status:\n"
+    "  0    normal end (an empty database name, or an overwrite declined)\n"
+    "  1    the run stopped on a file failure\n"
+    "  2    the input ended before the run did, or a wrong argument\n"
+    "  130  interrupted (Ctrl-C)\n"
+    "\n"
+    "See quintaro(1); tools/grass-import brings the files into GRASS.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    const std::string_view arg = argv[1];
+    if (argc == 2 && arg == "--help") {
+      std::fwrite(kHelp.data(), 1, kHelp.size(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (argc == 2 && arg == "--version") {
+      std::printf("quintaro %s\n", QUINTARO_VERSION);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (argc == 2) {
+      std::fprintf(stderr, "quintaro: unknown argument '%s'\n", argv[1]);
+    } else {
+      std::fprintf(stderr, "quintaro: too many arguments\n");
+    }
+    std::fprintf(stderr,
+                 "Usage: quintaro (no arguments: the dialogue asks for everything)\n"
+                 "       quintaro --help | --version\n");
+    return kExitUsage;
+  }
   auto console = quintaro::console::MakeConsole();
   quintaro::files::Channels channels;
   const int status = quintaro::driver::RunConverter(*console, channels);
