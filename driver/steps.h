@@ -1,0 +1,127 @@
+// The steps of a conversion run, shared by RunConverter and its tests: the
+// run's state, the title screen, the map extent and corner lines, the error
+// trap with its two handlers, and the creation of the output files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "export/export.h"
+#include "files/channels.h"
+#include "projlib/projlib.h"
+
+namespace quintaro::driver {
+
+// Prompts and messages of the run.
+constexpr std::string_view kDatabasePrompt = "ENTER DORVA DATA BASE NAME: ";
+constexpr std::string_view kProjectionPrompt =
+    "ENTER FILENAME OF PROJECTION PARAMETERS: ";
+constexpr std::string_view kProjectionOpenFailed =
+    "AN ERROR HAS OCCURRED OPENING PROJECTION PARAMETERS FILE";
+constexpr std::string_view kReturningForReentry = "RETURNING TO ALLOW RE-ENTRY.";
+constexpr std::string_view kCornerTemplate =
+    "CORNERS(METERS) = ########.##   ########.##";
+// The corner line of a corner that the projection refused.
+constexpr std::string_view kCornerNotProjected =
+    "CORNERS(METERS) = CANNOT BE PROJECTED";
+constexpr std::string_view kFileExistsBefore = "A FILE WITH THE NAME OF ";
+constexpr std::string_view kFileExistsAfter = " ALREADY EXISTS";
+constexpr std::string_view kContinuePrompt = "DO YOU WANT TO CONTINUE(Y/N)? ";
+constexpr std::string_view kProbeErrorBefore = "AN ERROR ";
+constexpr std::string_view kProbeErrorAfter = " HAS OCCURRED(SEE BASICA MANUAL";
+constexpr std::string_view kHitKeyToRetry = "HIT ANY KEY TO RETRY";
+constexpr std::string_view kHitKeyToReturn = "Hit any key to return to system";
+
+// Where the output-file messages go.
+constexpr int kFileMessageRow = 22;
+constexpr int kFileQuestionRow = 23;
+
+// The title screen: the text colours and the one-second pause.
+constexpr std::uint8_t kTextForeground = console::kBrightWhite;
+constexpr std::uint8_t kTextBackground = console::kBlue;
+constexpr int kTitlePauseMilliseconds = 1000;
+
+// The extent starts from these plain numbers, not from infinities.
+constexpr double kExtentSeed = 1e+23;
+
+// The channel of the projection-parameter file (the site file's channel,
+// free until the output files are created).
+constexpr int kProjectionChannel = 5;
+
+// What the last guarded open left: set to kOpened before each attempt, the
+// other values by the handlers.
+enum ErrorFlag : std::int16_t {
+  kOpened = 0,    // the guarded open succeeded
+  kNotOpened = 1, // the output file does not exist, or the parameter file
+                  // could not be opened
+  kRetry = 2,     // a failure was shown and acknowledged; try again
+};
+
+// Everything a run keeps. One record per run; each cycle overwrites what
+// the cycle before left.
+struct RunState {
+  RunState(console::Console& c, files::Channels& ch) : console(c), channels(ch) {}
+
+  console::Console& console;
+  files::Channels& channels;
+
+  std::string databaseName;
+  char databaseKind = 0;
+  std::string projectionFileName;
+  projlib::ProjectionParameters parameters;
+  std::int16_t previousProjectionCode = 0;
+  projlib::ProjectionSetup setup;
+  projlib::TransformInput transformInput;
+  projlib::TransformOutput transformOutput;
+  exporter::MapCorners corners;
+  float itemCount = 0;
+  exporter::PointBuffer points;
+  ErrorFlag errorFlag = kOpened;
+};
+
+// A handler of the error trap: receives the failure code of the guarded
+// operation and records the outcome in the run's error flag.
+using TrapHandler = void (*)(RunState& run, std::int16_t code);
+
+// Runs the one guarded open `attempt` with `handler` armed: a file failure
+// of it is abandoned and handed to the handler, and the flow goes on after
+// the attempt. The handler is disarmed when the attempt is over; every other
+// file operation of the run has no handler.
+template <typename Attempt>
+void ErrorTrap(RunState& run, TrapHandler handler, Attempt&& attempt) {
+  try {
+    attempt();
+  } catch (const files::FileFailure& failure) {
+    handler(run, failure.code);
+  }
+}
+
+// Armed while an output file is probed: code 53 means the file does not
+// exist; any other failure is shown on rows 22 and 23 and a key is awaited.
+void OutputProbeTrap(RunState& run, std::int16_t code);
+// Armed while the projection-parameter file is opened: any failure writes
+// two lines at the cursor.
+void ProjectionFileTrap(RunState& run, std::int16_t code);
+
+// Screen set-up, title and disclaimer, then the pause.
+void ShowTitleScreen(console::Console& console);
+
+// Corners in metres and the extent, from the stored corners; a geodetic
+// corner goes through the projection.
+void ComputeMapExtent(RunState& run);
+
+// The four corner lines at the cursor.
+void ShowCorners(console::Console& console, const exporter::MapCorners& corners);
+
+// Creates `fileName` empty, open for writing on `channel`, asking before an
+// existing file is replaced. Returns false when the operator keeps the
+// existing file: every channel is then closed and the run is to end.
+[[nodiscard]] bool CreateOutputFile(RunState& run, const std::string& fileName,
+                                    int channel);
+
+// Moves the cursor to the start of the next print zone, filling with blanks.
+void AdvanceToNextPrintZone(console::Console& console);
+
+}  // namespace quintaro::driver
