@@ -97,6 +97,8 @@ class Channels {
 
  private:
   struct Channel;
+  void BeginOpen(int channel, const std::string& fileName);
+  void FlushBlock(int channel);
   std::unique_ptr<Channel> channels_[kLastChannel + 1];
   FaultHook faultHook_;
 };

@@ -30,6 +30,10 @@ double MbfDouble(const std::uint8_t bytes[8]);
 // integer, a half to the even neighbour (saturating far outside any file).
 std::int64_t RoundHalfEven(float value);
 
+// True when a record number held as a 4-byte real names a record: it rounds
+// to 1 or more. An item whose first or last record names none is skipped.
+bool NamesRecord(float recordNumber);
+
 struct IndexRecord {
   float firstPointRecord = 0;
   float lastPointRecord = 0;
@@ -60,7 +64,9 @@ DatabaseHeader ReadDatabaseHeader(files::Channels& channels, char kind);
 // Item k (a 4-byte real) is index record k + 1.
 IndexRecord ReadIndexRecord(files::Channels& channels, float k);
 
-// Record r must round to 1 or more. Values in stored order.
+// Record r (rounded already, see RoundHalfEven) must be 1 or more; a record
+// below 1, like one past the end of the file, reads as (0, 0). Values in
+// stored order.
 void ReadPointRecord(files::Channels& channels, char kind, std::int64_t record,
                      double& value1, double& value2);
 
