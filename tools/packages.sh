@@ -1,0 +1,43 @@
+# Shared by tools/run-sample, tools/run-tests and .ci/run: makes sure the
+# Debian packages a step needs are installed.
+#
+#   need_packages PACKAGE...
+#
+# Installed packages are looked up with dpkg first, so this is quick when all
+# are present. Missing ones are installed with apt-get when running as root;
+# otherwise the apt-get line to run is printed and the script stops.
+
+need_packages() {
+    if ! command -v dpkg-query >/dev/null 2>&1; then
+        echo "note: not a Debian system; make sure these are installed: $*" >&2
+        return 0
+    fi
+    missing=
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}\n' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing="$missing $pkg"
+        fi
+    done
+    [ -n "$missing" ] || return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing Debian packages. Install them with:" >&2
+        echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends$missing" >&2
+        exit 1
+    fi
+    echo "Installing:$missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    # shellcheck disable=SC2086
+    apt-get install -y -q --no-install-recommends $missing
+}
+
+# What building the program and its tests needs (the default build includes
+# the tests, which use GoogleTest and, as an oracle, PROJ).
+BUILD_PACKAGES="cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libproj-dev"
+# What running every test needs besides: tmux for the full-screen tests,
+# proj-bin as a projection oracle, grass-core for the GRASS import test.
+TEST_PACKAGES="tmux proj-bin grass-core"
+
+build_jobs() {
+    nproc 2>/dev/null || echo 2
+}
