@@ -1,0 +1,223 @@
+#!/bin/sh
+# GRASS integration test: the files quintaro writes must open in GRASS GIS 8.
+#
+#   import_test.sh QUINTARO_BINARY SOURCE_DIR
+#
+# 1. A hand-made digit/attribute/site set (tests/grass/data/HAND.*, written
+#    from the file format rules) with known contents: exact counts of points,
+#    lines, boundaries, centroids and areas, the categories, the bounding box,
+#    the header metadata, the site table; a site file without sites.
+# 2. Every bundled sample (samples/NAME.answers) converted by the program in
+#    line mode and imported: what GRASS reports must agree with what the
+#    files hold (records, labels, sites, bounding box) and lie within the
+#    digit file's edges.
+#
+# Exits 77 (skipped) when GRASS is not installed, unless CI is set.
+set -eu
+
+bin=$1
+src=$2
+import=$src/tools/grass-import
+
+if ! command -v grass >/dev/null 2>&1; then
+    if [ -n "${CI:-}" ]; then
+        echo "FAIL: GRASS GIS (grass-core) is not installed" >&2
+        exit 1
+    fi
+    echo "SKIP: GRASS GIS (grass-core) is not installed"
+    exit 77
+fi
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/quintaro-grass.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# expect WHAT ACTUAL EXPECTED
+expect() {
+    if [ "$2" = "$3" ]; then
+        echo "ok: $1 = $3"
+    else
+        fail "$1: GRASS says '$2', expected '$3'"
+    fi
+}
+
+# in_grass PROJECT COMMAND...: a GRASS module run in the project's mapset.
+in_grass() {
+    p=$1
+    shift
+    grass "$p/PERMANENT" --exec "$@" 2>"$tmp/grass.err" || {
+        cat "$tmp/grass.err" >&2
+        return 1
+    }
+}
+
+# topo PROJECT MAP KEY: one value of v.info -t (points, lines, ...).
+topo() {
+    in_grass "$1" v.info -t map="$2" | sed -n "s/^$3=//p"
+}
+
+# bbox PROJECT MAP: "west east south north" from v.info -g.
+bbox() {
+    in_grass "$1" v.info -g map="$2" |
+        awk -F= '{ v[$1] = $2 } END { printf "%.2f %.2f %.2f %.2f\n", v["west"], v["east"], v["south"], v["north"] }'
+}
+
+# file_bbox DIG ATT: "west east south north" of every point line of the digit
+# file (northing first) and every label of the attribute file (easting first).
+file_bbox() {
+    tr -d '\r%' < "$1" | awk 'NR > 14 && /^ / { print $2, $1 }' > "$tmp/xy"
+    tr -d '\r%' < "$2" | awk 'NF >= 5 { print $2, $3 }' >> "$tmp/xy"
+    awk 'NR == 1 { w = e = $1; s = n = $2 }
+         { if ($1 < w) w = $1; if ($1 > e) e = $1; if ($2 < s) s = $2; if ($2 > n) n = $2 }
+         END { if (NR) printf "%.2f %.2f %.2f %.2f\n", w, e, s, n }' "$tmp/xy"
+}
+
+# header_edges DIG: "west east south north" from lines 9 to 12 of the header.
+header_edges() {
+    tr -d '\r' < "$1" | awk 'NR >= 9 && NR <= 12 { v[NR] = $NF }
+        END { printf "%.2f %.2f %.2f %.2f\n", v[9], v[10], v[11], v[12] }'
+}
+
+# cats PROJECT MAP LAYER TYPE: "count min max" of the categories of TYPE in
+# LAYER (layer 1: type codes, layer 2: item values).
+cats() {
+    in_grass "$1" v.category input="$2" option=report |
+        awk -v l="$3" -v t="$4" '$1 == "Layer:" { layer = $2 } layer == l && $1 == t { print $2, $3, $4 }'
+}
+
+echo "--- hand-made file set"
+proj=$tmp/hand
+mkdir -p "$tmp/in"
+cp "$src"/tests/grass/data/HAND.* "$tmp/in/"
+"$import" --project "$proj" "$tmp/in/HAND" > "$tmp/import.log" 2>&1 ||
+    { cat "$tmp/import.log" >&2; fail "grass-import of HAND"; exit 1; }
+expect "HAND points" "$(topo "$proj" HAND points)" 1
+expect "HAND lines" "$(topo "$proj" HAND lines)" 2
+expect "HAND boundaries" "$(topo "$proj" HAND boundaries)" 2
+expect "HAND centroids" "$(topo "$proj" HAND centroids)" 2
+expect "HAND areas" "$(topo "$proj" HAND areas)" 2
+expect "HAND bounding box" "$(bbox "$proj" HAND)" "0.00 1000.00 0.00 800.00"
+expect "HAND line type codes" "$(cats "$proj" HAND 1 line)" "2 10 605"
+expect "HAND line item values" "$(cats "$proj" HAND 2 line)" "2 5 7"
+expect "HAND boundary type codes" "$(cats "$proj" HAND 1 boundary)" "2 401 402"
+expect "HAND centroid type codes" "$(cats "$proj" HAND 1 centroid)" "2 501 701"
+expect "HAND centroid item values" "$(cats "$proj" HAND 2 centroid)" "2 3 4"
+# The label at (300, 400) lies in the inner square, the one at (700, 600)
+# between the squares: each area carries the category of its own centroid.
+# area_at X,Y: "size layer-1-category" of the area there.
+area_at() {
+    in_grass "$proj" v.what map=HAND coordinates="$1" -g type=area |
+        awk -F= '$1 == "Sq_Meters" { a = $2 + 0 } $1 == "Category" && !c { c = $2 }
+                 END { print a, c }'
+}
+expect "HAND inner area" "$(area_at 300,400)" "80000 501"
+expect "HAND outer area" "$(area_at 700,600)" "720000 701"
+meta=$(in_grass "$proj" v.info -e map=HAND)
+expect "HAND title" "$(printf '%s\n' "$meta" | sed -n 's/^title=//p')" "HAND MADE TEST SHEET"
+expect "HAND organization" "$(printf '%s\n' "$meta" | sed -n 's/^organization=//p')" "NORTHFIELD MAPPING UNIT"
+expect "HAND scale" "$(printf '%s\n' "$meta" | sed -n 's/^scale=//p')" "1:24000"
+expect "HAND source date" "$(printf '%s\n' "$meta" | sed -n 's/^source_date=//p')" "06/01/88"
+expect "HAND_sites points" "$(topo "$proj" HAND_sites points)" 4
+expect "HAND_sites table" \
+    "$(in_grass "$proj" v.db.select map=HAND_sites columns=x,y,type_code,item_value format=plain separator=, -c | tr '\n' ' ')" \
+    "500,410,150,12 100,150,301,9 120,160,301,9 140,170,301,9 "
+expect "HAND_sites title" \
+    "$(in_grass "$proj" v.info -e map=HAND_sites | sed -n 's/^title=//p')" "HAND SITES"
+
+# Importing again into the same project needs --overwrite and reuses it.
+if "$import" --project "$proj" "$tmp/in/HAND" > "$tmp/import.log" 2>&1; then
+    fail "a second import without --overwrite replaced the maps"
+fi
+"$import" --project "$proj" --overwrite "$tmp/in/HAND.DIG" > "$tmp/import.log" 2>&1 ||
+    { cat "$tmp/import.log" >&2; fail "import with --overwrite"; }
+expect "HAND lines after --overwrite" "$(topo "$proj" HAND lines)" 2
+
+# A site file without sites: the vector map is made, the site map is not.
+cp "$tmp/in/HAND.DIG" "$tmp/in/NOSITES.DIG"
+cp "$tmp/in/HAND.ATT" "$tmp/in/NOSITES.ATT"
+head -n 2 "$tmp/in/HAND.SIT" > "$tmp/in/NOSITES.SIT"
+"$import" --project "$proj" "$tmp/in/NOSITES" > "$tmp/import.log" 2>&1 ||
+    { cat "$tmp/import.log" >&2; fail "import of a map without sites"; }
+grep -q 'holds no sites' "$tmp/import.log" || fail "no message for a site file without sites"
+expect "NOSITES lines" "$(topo "$proj" NOSITES lines)" 2
+if in_grass "$proj" g.list type=vector | grep -qx NOSITES_sites; then
+    fail "a site map was made from a site file without sites"
+fi
+
+echo "--- bundled samples"
+if ! ls "$src"/samples/*.answers >/dev/null 2>&1; then
+    echo "no samples yet"
+fi
+for answers in "$src"/samples/*.answers; do
+    [ -f "$answers" ] || continue
+    name=$(basename "$answers" .answers)
+    run=$tmp/run-$name
+    mkdir -p "$run"
+    cp "$src"/samples/* "$run/"
+    status=0
+    (cd "$run" && "$bin" < "$name.answers" > "$name.log" 2>&1) || status=$?
+    if [ "$status" -ne 0 ]; then
+        cat "$run/$name.log" >&2
+        fail "$name: the conversion ended with status $status"
+        continue
+    fi
+    dig=$run/$name.DIG
+    att=$run/$name.ATT
+    sit=$run/$name.SIT
+    proj=$tmp/proj-$name
+    "$import" --project "$proj" "$run/$name" > "$tmp/import.log" 2>&1 ||
+        { cat "$tmp/import.log" >&2; fail "$name: grass-import"; continue; }
+
+    # What the files hold.
+    records=$(tr -d '\r' < "$dig" | awk 'NR > 14 && /^[^ ]/ && $2 >= 1' | wc -l)
+    singles=$(tr -d '\r' < "$dig" | awk 'NR > 14 && /^[^ ]/ && $2 == 1' | wc -l)
+    llabels=$(tr -d '\r' < "$att" | awk '$1 == "L"' | wc -l)
+    alabels=$(tr -d '\r' < "$att" | awk '$1 == "A"' | wc -l)
+    sites=$(tr -d '\r' < "$sit" | awk 'NR > 2' | wc -l)
+
+    # What GRASS holds. Every "L" label lies on its own record, which became
+    # a line; every "A" label either lies on its record (a boundary with a
+    # category) or became a centroid.
+    lines=$(topo "$proj" "$name" lines)
+    boundaries=$(topo "$proj" "$name" boundaries)
+    points=$(topo "$proj" "$name" points)
+    centroids=$(topo "$proj" "$name" centroids)
+    expect "$name lines" "$lines" "$llabels"
+    expect "$name lines + boundaries + points" \
+        "$((lines + boundaries + points))" "$records"
+    expect "$name points (one-point records)" "$points" "$singles"
+    catbounds=$(cats "$proj" "$name" 1 boundary | awk '{ print $1 }')
+    expect "$name centroids + labelled boundaries" \
+        "$((centroids + ${catbounds:-0}))" "$alabels"
+    areas=$(topo "$proj" "$name" areas)
+    echo "info: $name areas = $areas, boundaries = $boundaries"
+    expect "$name bounding box" "$(bbox "$proj" "$name")" "$(file_bbox "$dig" "$att")"
+    if [ "$sites" -gt 0 ]; then
+        expect "${name}_sites points" "$(topo "$proj" "${name}_sites" points)" "$sites"
+    else
+        grep -q 'holds no sites' "$tmp/import.log" || fail "$name: no message for the empty site file"
+    fi
+
+    # The data lie within the map's edges, give or take the curvature of
+    # projected map borders (a twentieth of the extent).
+    edges=$(header_edges "$dig")
+    box=$(bbox "$proj" "$name")
+    if ! echo "$edges $box" | awk '{
+            tx = ($2 - $1) / 20; ty = ($4 - $3) / 20
+            exit !($5 >= $1 - tx && $6 <= $2 + tx && $7 >= $3 - ty && $8 <= $4 + ty) }'; then
+        fail "$name: data box $box lies outside the edges $edges"
+    else
+        echo "ok: $name data box $box within the edges $edges"
+    fi
+done
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "all GRASS checks passed"

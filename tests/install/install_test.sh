@@ -1,0 +1,40 @@
+#!/bin/sh
+# cmake --install puts the program, the GRASS import script and the manual
+# page under a prefix, and what is installed works from there.
+#
+#   install_test.sh CMAKE BUILD_DIR
+set -eu
+cmake=$1
+build=$2
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/quintaro-install.XXXXXX")
+trap 'rm -rf "$prefix"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+"$cmake" --install "$build" --prefix "$prefix" > "$prefix.log" 2>&1 ||
+    { cat "$prefix.log" >&2; rm -f "$prefix.log"; echo "FAIL: cmake --install" >&2; exit 1; }
+rm -f "$prefix.log"
+
+for f in bin/quintaro bin/grass-import; do
+    [ -x "$prefix/$f" ] || fail "$f is not installed as a program"
+done
+[ -f "$prefix/share/man/man1/quintaro.1" ] || fail "share/man/man1/quintaro.1 is not installed"
+
+version=$("$prefix/bin/quintaro" --version) || fail "installed quintaro --version failed"
+[ "$version" = "quintaro 1.0.0" ] || fail "installed quintaro --version says '$version'"
+"$prefix/bin/grass-import" --help | grep -q '^Usage: grass-import' ||
+    fail "installed grass-import --help"
+
+# The manual page renders without a warning from the formatter.
+if command -v groff >/dev/null 2>&1; then
+    warnings=$(groff -man -ww -z -Tutf8 "$prefix/share/man/man1/quintaro.1" 2>&1) ||
+        fail "groff failed on the manual page"
+    [ -z "$warnings" ] || fail "manual page warnings: $warnings"
+    text=$(groff -man -Tutf8 -P-c "$prefix/share/man/man1/quintaro.1" 2>/dev/null | col -b)
+    for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" FILES; do
+        printf '%s\n' "$text" | grep -q "^$section" || fail "manual page lacks the section $section"
+    done
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "install layout ok"
