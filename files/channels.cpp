@@ -321,13 +321,20 @@ void Channels::ReadRecord(int channel, std::int64_t record, std::span<std::uint8
   const bool tailInWindow = windowAtEnd && offset >= ch.windowStart &&
                             offset < ch.windowStart + ch.windowLength;
   if (!inWindow && !tailInWindow) {
+    // Reading forward, the window starts at the record; reading backward, it
+    // ends with it.
+    std::uint64_t start = offset;
+    if (ch.windowValid && offset < ch.windowStart) {
+      const std::uint64_t end = offset + wanted;
+      start = end > ch.buffer.size() ? end - ch.buffer.size() : 0;
+    }
     ch.windowValid = false;
     std::size_t got = 0;
     const std::size_t capacity =
-        static_cast<std::size_t>(std::min<std::uint64_t>(ch.buffer.size(), ch.fileSize - offset));
+        static_cast<std::size_t>(std::min<std::uint64_t>(ch.buffer.size(), ch.fileSize - start));
     while (got < capacity) {
       ssize_t n = ::pread(ch.fd, ch.buffer.data() + got, capacity - got,
-                          static_cast<off_t>(offset + got));
+                          static_cast<off_t>(start + got));
       if (n < 0) {
         if (errno == EINTR) continue;
         FailErrno(errno, ch.name, Operation::kRead);
@@ -335,11 +342,15 @@ void Channels::ReadRecord(int channel, std::int64_t record, std::span<std::uint8
       if (n == 0) break;  // the file became shorter than when it was opened
       got += static_cast<std::size_t>(n);
     }
-    ch.windowStart = offset;
+    ch.windowStart = start;
     ch.windowLength = got;
     ch.windowValid = true;
     // Whatever was not read is beyond the end of the file from now on.
-    if (got < capacity) ch.fileSize = offset + got;
+    if (got < capacity) ch.fileSize = start + got;
+    if (offset >= ch.fileSize) {
+      std::memset(out.data(), 0, out.size());
+      return;
+    }
   }
   const std::uint64_t from = offset - ch.windowStart;
   const std::size_t available =
