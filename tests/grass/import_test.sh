@@ -31,6 +31,11 @@ fi
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/quintaro-grass.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 failures=0
+# GRASS keeps its settings under $HOME: use a private one.
+HOME=$tmp/home
+export HOME
+mkdir -p "$HOME"
+unset GISRC GISBASE 2>/dev/null || :
 
 fail() {
     echo "FAIL: $*" >&2
