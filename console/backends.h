@@ -50,6 +50,8 @@ class ScriptedConsole : public Console {
   bool liveProgress_;
   std::string transcript_;
   bool lineOpen_ = false;
+  int lastRow_ = 1;
+  int lastColumn_ = 1;
 };
 
 }  // namespace quintaro::console

@@ -25,6 +25,10 @@ class Console {
   void LineEnd();
   // Write(text) then LineEnd().
   void WriteLine(std::string_view text);
+  // Blanks up to the start of the next 14-column print zone (columns 1, 15,
+  // 29, ...), as a comma between printed values does; past the last zone of
+  // the row the cursor goes to column 1 of the next row.
+  void NextPrintZone();
 
   // Reads one answer line, echoed at the cursor (line editing on a terminal).
   // With lineEndAfter the cursor then moves to column 1 of the next row,

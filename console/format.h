@@ -49,9 +49,30 @@ void FormatTemplate(std::string& out, std::string_view templ,
 std::size_t FormatNumberField(std::string& out, double value, bool isSingle,
                               int width, int decimals, Overflow overflow);
 
+// The same without allocating: writes to `out`, which must hold at least
+// width + kNumberFieldSlack characters, and returns the end of what was
+// written. This is the formatter of the output-file writers.
+//
+// The value is rounded from its shortest round-trip decimal form (the float's
+// when isSingle), halves away from zero. A value that is not finite fills the
+// field with "*". `decimals` is clamped to 0..kMaxFieldDecimals.
+constexpr int kMaxFieldDecimals = 30;
+constexpr int kNumberFieldSlack = 350;
+char* FormatNumberField(char* out, double value, bool isSingle, int width,
+                        int decimals, Overflow overflow);
+
 // Plain console number: a blank or "-", the shortest decimal form, a blank.
+// Whole numbers below kPlainWholeLimit are written in full digits; other
+// numbers in fixed notation when their decimal exponent is between
+// kPlainMinFixedExponent and 15, otherwise in exponent form ("1.5E-07",
+// "1E+23"). A fraction below 1 keeps its "0" before the point ("0.5").
+// Not finite: "INF", "-INF" or "NAN" in the same frame.
+constexpr double kPlainWholeLimit = 1e16;
+constexpr int kPlainMinFixedExponent = -5;
 std::string PlainNumber(double value);
 std::string PlainNumber(float value);
+// Without the frame: the sign only when negative, no blanks ("1E+23").
+std::string PlainNumberText(double value, bool isSingle);
 
 // Print zones are 14 columns wide and begin at columns 1, 15, 29, ...
 constexpr int kPrintZoneWidth = 14;

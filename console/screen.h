@@ -53,9 +53,13 @@ class ScreenModel {
   // Rows and columns count from 1.
   void Locate(int row, int column);
   // Writes at the cursor. Past column 80 the text continues on the next row;
-  // past row 24 rows 1 to 24 scroll up. Text on row 25 stays on row 25.
+  // past row 24 rows 1 to 24 scroll up. Text on row 25 stays on row 25: what
+  // goes past its column 80 is dropped. A character written in column 80
+  // leaves the cursor there with the wrap pending, so that a line end right
+  // after a full row does not add an empty row.
   void Write(std::string_view text);
-  // Cursor to column 1 of the next row (scrolling as Write does).
+  // Cursor to column 1 of the next row (scrolling as Write does). From row 24
+  // or row 25 it scrolls rows 1 to 24 up and lands on row 24.
   void LineEnd();
 
   int Row() const { return row_; }
@@ -65,14 +69,19 @@ class ScreenModel {
   const Cell& At(int row, int column) const;
   // The 80 characters of a row.
   std::string RowText(int row) const;
+  // How often rows 1 to 24 have scrolled since construction.
+  std::uint64_t ScrollCount() const { return scrollCount_; }
 
  private:
   void ScrollUp();
+  void NextRow();
   std::array<std::array<Cell, kColumns>, kRows> cells_;
   int row_ = 1;
   int column_ = 1;
   std::uint8_t fg_ = kWhite;
   std::uint8_t bg_ = kBlack;
+  bool pendingWrap_ = false;
+  std::uint64_t scrollCount_ = 0;
 };
 
 }  // namespace quintaro::console

@@ -1,0 +1,210 @@
+#include "console/answers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <system_error>
+
+namespace quintaro::console {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Exponents beyond this are saturated: any such number is far out of every
+// range the answers use.
+constexpr int kExponentSaturation = 100000;
+
+// A numeric answer as significant digits and a power of ten:
+// value = digits x 10^exponent (digits without leading zeros, maybe empty
+// for zero).
+struct DecimalNumber {
+  bool negative = false;
+  std::string digits;
+  int exponent = 0;
+};
+
+// Optional sign, digits with an optional point, optional exponent with E or
+// D (either case); blanks around. false: not a number.
+bool ParseDecimal(std::string_view line, DecimalNumber& number) {
+  std::string_view s = TrimBlanks(line);
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) number.negative = s[i++] == '-';
+  bool anyDigit = false;
+  int fractionDigits = 0;
+  bool point = false;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (IsDigit(c)) {
+      anyDigit = true;
+      if (!(number.digits.empty() && c == '0')) number.digits.push_back(c);
+      if (point) ++fractionDigits;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!anyDigit) return false;
+  long exponent = 0;
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+    ++i;
+    bool negativeExponent = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negativeExponent = s[i++] == '-';
+    if (i == s.size() || !IsDigit(s[i])) return false;
+    for (; i < s.size() && IsDigit(s[i]); ++i) {
+      exponent = std::min<long>(exponent * 10 + (s[i] - '0'), kExponentSaturation);
+    }
+    if (negativeExponent) exponent = -exponent;
+  }
+  if (i != s.size()) return false;
+  // Leading zeros of the fraction were dropped from the digits but still
+  // count as fraction digits, which keeps the value right.
+  number.exponent = static_cast<int>(exponent) - fractionDigits;
+  return true;
+}
+
+}  // namespace
+
+ParseStatus ParseTextAnswer(std::string_view line, std::string& answer) {
+  std::size_t i = 0;
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  if (i < line.size() && line[i] == '"') {
+    const std::size_t close = line.find('"', i + 1);
+    if (close == std::string_view::npos) {
+      answer.assign(line.substr(i + 1));
+      return ParseStatus::kOk;
+    }
+    for (std::size_t j = close + 1; j < line.size(); ++j) {
+      if (!IsBlank(line[j])) return ParseStatus::kRedo;
+    }
+    answer.assign(line.substr(i + 1, close - i - 1));
+    return ParseStatus::kOk;
+  }
+  std::string_view rest = line.substr(i);
+  if (rest.find(',') != std::string_view::npos) return ParseStatus::kRedo;
+  while (!rest.empty() && IsBlank(rest.back())) rest.remove_suffix(1);
+  answer.assign(rest);
+  return ParseStatus::kOk;
+}
+
+ParseStatus ParseIntegerAnswer(std::string_view line, std::int16_t& answer) {
+  if (TrimBlanks(line).empty()) {
+    answer = 0;
+    return ParseStatus::kOk;
+  }
+  DecimalNumber number;
+  if (!ParseDecimal(line, number)) return ParseStatus::kRedo;
+  const int count = static_cast<int>(number.digits.size());
+  if (count == 0) {
+    answer = 0;
+    return ParseStatus::kOk;
+  }
+  // Digits before the point: count + exponent.
+  const int wholeDigits = count + number.exponent;
+  constexpr int kMaxWholeDigits = 5;  // 32768 has five
+  if (wholeDigits > kMaxWholeDigits) return ParseStatus::kOverflow;
+  long whole = 0;
+  for (int i = 0; i < wholeDigits; ++i) {
+    whole = whole * 10 + (i < count ? number.digits[static_cast<std::size_t>(i)] - '0' : 0);
+  }
+  // The fraction: digits from index wholeDigits on (with -wholeDigits
+  // implied zeros in front when negative).
+  const int first = wholeDigits;  // index of the first fraction digit
+  const char firstDigit =
+      (first >= 0 && first < count) ? number.digits[static_cast<std::size_t>(first)] : '0';
+  bool restNonZero = false;
+  for (int i = std::max(first + 1, 0); i < count; ++i) {
+    if (number.digits[static_cast<std::size_t>(i)] != '0') restNonZero = true;
+  }
+  if (first < 0) {
+    // Everything is below one tenth: at most a fraction under a half.
+    restNonZero = false;
+  }
+  if (firstDigit > '5' || (firstDigit == '5' && (restNonZero || whole % 2 == 1))) ++whole;
+  const long value = number.negative ? -whole : whole;
+  if (value < std::numeric_limits<std::int16_t>::min() ||
+      value > std::numeric_limits<std::int16_t>::max()) {
+    return ParseStatus::kOverflow;
+  }
+  answer = static_cast<std::int16_t>(value);
+  return ParseStatus::kOk;
+}
+
+ParseStatus ParseSingleAnswer(std::string_view line, float& answer) {
+  if (TrimBlanks(line).empty()) {
+    answer = 0.0f;
+    return ParseStatus::kOk;
+  }
+  DecimalNumber number;
+  if (!ParseDecimal(line, number)) return ParseStatus::kRedo;
+  if (number.digits.empty()) {
+    answer = 0.0f;
+    return ParseStatus::kOk;
+  }
+  std::string text = number.digits;
+  text += 'e';
+  text += std::to_string(number.exponent);
+  float value = 0.0f;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (r.ec == std::errc::result_out_of_range) {
+    // Too small underflows to zero; too large is an overflow.
+    const long magnitude = static_cast<long>(number.digits.size()) + number.exponent;
+    if (magnitude > 0) return ParseStatus::kOverflow;
+    value = 0.0f;
+  } else if (r.ec != std::errc()) {
+    return ParseStatus::kRedo;
+  }
+  answer = number.negative ? -value : value;
+  if (answer == 0.0f) answer = 0.0f;  // no negative zero
+  return ParseStatus::kOk;
+}
+
+namespace {
+
+template <typename T, typename Parse>
+T Ask(Console& console, std::string_view prompt, bool lineEndAfter, Parse parse) {
+  for (;;) {
+    console.Write(prompt);
+    const std::optional<std::string> line = console.ReadLine(lineEndAfter);
+    if (!line) throw InputEnded{std::string(prompt)};
+    T value{};
+    const ParseStatus status = parse(*line, value);
+    if (status == ParseStatus::kOk) return value;
+    if (console.Screen().Column() != 1) console.LineEnd();
+    if (status == ParseStatus::kOverflow) console.WriteLine("Overflow");
+    console.WriteLine("Redo from start");
+  }
+}
+
+}  // namespace
+
+std::string AskText(Console& console, std::string_view prompt, bool lineEndAfter) {
+  return Ask<std::string>(console, prompt, lineEndAfter,
+                          [](std::string_view l, std::string& v) { return ParseTextAnswer(l, v); });
+}
+
+std::int16_t AskInteger(Console& console, std::string_view prompt) {
+  return Ask<std::int16_t>(console, prompt, true, [](std::string_view l, std::int16_t& v) {
+    return ParseIntegerAnswer(l, v);
+  });
+}
+
+float AskSingle(Console& console, std::string_view prompt) {
+  return Ask<float>(console, prompt, true,
+                    [](std::string_view l, float& v) { return ParseSingleAnswer(l, v); });
+}
+
+void WaitForKey(Console& console, std::string_view what) {
+  if (!console.WaitKey()) throw InputEnded{std::string(what)};
+}
+
+}  // namespace quintaro::console

@@ -1,0 +1,156 @@
+// The line backend, the scripted console of the tests, and the choice of
+// backend at start-up.
+#include "console/backends.h"
+
+#include <unistd.h>
+
+#include "console/terminal.h"
+
+namespace quintaro::console {
+
+namespace {
+
+// Plain lines keep the order of writing. A move of the cursor to another row,
+// or back on the same row (text about to be overwritten), ends the open
+// line; a move forward on the same row continues it.
+bool MoveEndsLine(int fromRow, int fromColumn, int toRow, int toColumn) {
+  return toRow != fromRow || toColumn < fromColumn;
+}
+
+class LineConsole : public Console {
+ public:
+  LineConsole(std::FILE* in, std::FILE* out) : in_(in), out_(out) {}
+  ~LineConsole() override { std::fflush(out_); }
+
+  std::optional<std::string> ReadLine(bool lineEndAfter) override {
+    std::fflush(out_);
+    std::optional<std::string> line = ReadInputLine();
+    if (!line) return std::nullopt;
+    Write(*line);
+    if (lineEndAfter) LineEnd();
+    return line;
+  }
+
+  bool WaitKey() override {
+    std::fflush(out_);
+    return ReadInputLine().has_value();
+  }
+
+  void Pause(int /*milliseconds*/) override { std::fflush(out_); }
+  bool LiveProgress() const override { return false; }
+  void Flush() override { std::fflush(out_); }
+
+ protected:
+  void OnClear() override {
+    EndOpenLine();
+    Track();
+  }
+  void OnLocate() override {
+    if (open_ && MoveEndsLine(row_, column_, Screen().Row(), Screen().Column())) EndOpenLine();
+    Track();
+  }
+  void OnWrite(std::string_view text) override {
+    std::fwrite(text.data(), 1, text.size(), out_);
+    open_ = true;
+    Track();
+  }
+  void OnLineEnd() override {
+    std::fputc('\n', out_);
+    open_ = false;
+    Track();
+  }
+
+ private:
+  // One line of input without its LF or CR LF; nullopt at the end of input.
+  std::optional<std::string> ReadInputLine() {
+    std::string line;
+    int c = 0;
+    bool any = false;
+    while ((c = std::getc(in_)) != EOF) {
+      any = true;
+      if (c == '\n') break;
+      line.push_back(static_cast<char>(c));
+    }
+    if (!any) return std::nullopt;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+  }
+  void EndOpenLine() {
+    if (open_) std::fputc('\n', out_);
+    open_ = false;
+  }
+  void Track() {
+    row_ = Screen().Row();
+    column_ = Screen().Column();
+  }
+
+  std::FILE* in_;
+  std::FILE* out_;
+  bool open_ = false;
+  int row_ = 1;
+  int column_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<Console> MakeLineConsole(std::FILE* in, std::FILE* out) {
+  return std::make_unique<LineConsole>(in, out);
+}
+
+std::unique_ptr<Console> MakeConsole() {
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    if (std::unique_ptr<Console> terminal = MakeTerminalConsole()) return terminal;
+  }
+  return MakeLineConsole(stdin, stdout);
+}
+
+ScriptedConsole::ScriptedConsole(std::vector<std::string> lines, bool liveProgress)
+    : lines_(std::move(lines)), liveProgress_(liveProgress) {}
+
+std::optional<std::string> ScriptedConsole::ReadLine(bool lineEndAfter) {
+  if (next_ >= lines_.size()) return std::nullopt;
+  std::string line = lines_[next_++];
+  Write(line);
+  if (lineEndAfter) LineEnd();
+  return line;
+}
+
+bool ScriptedConsole::WaitKey() {
+  if (next_ >= lines_.size()) return false;
+  ++next_;
+  return true;
+}
+
+void ScriptedConsole::Pause(int /*milliseconds*/) {}
+
+void ScriptedConsole::OnClear() {
+  if (lineOpen_) transcript_.push_back('\n');
+  lineOpen_ = false;
+  lastRow_ = Screen().Row();
+  lastColumn_ = Screen().Column();
+}
+
+void ScriptedConsole::OnLocate() {
+  if (lineOpen_ && MoveEndsLine(lastRow_, lastColumn_, Screen().Row(), Screen().Column())) {
+    transcript_.push_back('\n');
+    lineOpen_ = false;
+  }
+  lastRow_ = Screen().Row();
+  lastColumn_ = Screen().Column();
+}
+
+void ScriptedConsole::OnWrite(std::string_view text) {
+  transcript_.append(text);
+  lineOpen_ = true;
+  lastRow_ = Screen().Row();
+  lastColumn_ = Screen().Column();
+}
+
+void ScriptedConsole::OnLineEnd() {
+  transcript_.push_back('\n');
+  lineOpen_ = false;
+  lastRow_ = Screen().Row();
+  lastColumn_ = Screen().Column();
+}
+
+}  // namespace quintaro::console
