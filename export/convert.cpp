@@ -21,9 +21,14 @@ constexpr std::int16_t kThreePoints = 3;
 constexpr int kFirstSeriesLabel = 3;  // label series: points 3, 5, 7, ...
 constexpr int kSeriesLabelStep = 2;
 
+// The counter stands on row 25 while messages (short items, refused points)
+// keep flowing where they were: the cursor goes back after the counter.
 void ShowProgress(console::Console& console, std::int64_t item) {
+  const int row = console.Screen().Row();
+  const int column = console.Screen().Column();
   console.Locate(console::kStatusRow, kProgressColumn);
   console.Write(console::PlainNumber(static_cast<float>(item)));
+  console.Locate(row, column);
 }
 
 // Loads the item's points into the buffer and returns how many it holds.

@@ -1,6 +1,6 @@
 // The record writers of the digit, attribute and site files. These run once
-// per point, so each line is built in one reused buffer (no allocation once
-// it has grown) and handed to the buffered channel.
+// per point, so each line is built in one process-wide character buffer (no
+// allocation) and handed to the buffered channel.
 //
 // The lines follow the record templates field by field:
 //   point line  " #########.## #########.##"                     (northing, easting)
@@ -8,7 +8,6 @@
 //   site line   "######.##|#######.##|#### ######"
 // A number too wide for its field is written in full, without a marker.
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "console/format.h"
@@ -40,83 +39,85 @@ constexpr std::string_view kLabelValueGap = "    ";
 constexpr char kSiteSeparator = '|';
 constexpr char kBlank = ' ';
 
-// Point lines of one record are gathered up to this size before they go to
-// the channel.
+// Point lines of one record are gathered up to kBlockSize bytes before they
+// go to the channel; the buffer has room for one more line of the widest
+// kind beyond that.
 constexpr std::size_t kBlockSize = 16 * 1024;
-constexpr std::size_t kLongestLine = 256;
+constexpr int kFieldsPerLine = 4;
+constexpr std::size_t kLineRoom =
+    kFieldsPerLine * (kCoordinateWidth + console::kNumberFieldSlack) + 64;
 
-std::string& LineBuffer() {
-  static std::string buffer = [] {
-    std::string b;
-    b.reserve(kBlockSize + kLongestLine);
-    return b;
-  }();
-  return buffer;
+char gLineBuffer[kBlockSize + kLineRoom];
+
+char* Append(char* out, std::string_view text) {
+  for (char ch : text) *out++ = ch;
+  return out;
 }
 
-void AppendCoordinate(std::string& out, double value, int width) {
-  FormatNumberField(out, value, false, width, kCoordinateDecimals, kFileOverflow);
+char* AppendCoordinate(char* out, double value, int width) {
+  return FormatNumberField(out, value, false, width, kCoordinateDecimals,
+                           kFileOverflow);
 }
 
-void AppendInteger(std::string& out, float value, int width) {
-  FormatNumberField(out, value, true, width, 0, kFileOverflow);
+char* AppendInteger(char* out, float value, int width) {
+  return FormatNumberField(out, value, true, width, 0, kFileOverflow);
+}
+
+void Send(files::Channels& channels, int channel, const char* end) {
+  channels.Write(channel,
+                 std::string_view(gLineBuffer, static_cast<std::size_t>(end - gLineBuffer)));
 }
 
 }  // namespace
 
 void WriteVectorRecord(files::Channels& channels, std::int16_t pointCount,
                        const PointBuffer& points) {
-  std::string& line = LineBuffer();
-  line.clear();
-  line += kVectorLetter;
+  char* p = Append(gLineBuffer, kVectorLetter);
   // A count wider than its field stands in full from column 3 on.
-  FormatNumberField(line, pointCount, false, kCountWidth, 0, Overflow::kUnmarked);
-  line += kLineEnd;
+  p = FormatNumberField(p, pointCount, false, kCountWidth, 0, Overflow::kUnmarked);
+  p = Append(p, kLineEnd);
   const int count = pointCount < kMaxPoints ? pointCount : kMaxPoints;
   for (int j = 1; j <= count; ++j) {
-    line += kBlank;
-    AppendCoordinate(line, points.Y[j], kCoordinateWidth);
-    line += kBlank;
-    AppendCoordinate(line, points.X[j], kCoordinateWidth);
-    line += kLineEnd;
-    if (line.size() >= kBlockSize) {
-      channels.Write(kDigitChannel, line);
-      line.clear();
+    *p++ = kBlank;
+    p = AppendCoordinate(p, points.Y[j], kCoordinateWidth);
+    *p++ = kBlank;
+    p = AppendCoordinate(p, points.X[j], kCoordinateWidth);
+    p = Append(p, kLineEnd);
+    if (static_cast<std::size_t>(p - gLineBuffer) >= kBlockSize) {
+      Send(channels, kDigitChannel, p);
+      p = gLineBuffer;
     }
   }
-  if (!line.empty()) channels.Write(kDigitChannel, line);
+  if (p != gLineBuffer) Send(channels, kDigitChannel, p);
 }
 
 void WriteLabelRecord(files::Channels& channels, char letter, double x,
                       double y, float typeCode, float itemValue) {
-  std::string& line = LineBuffer();
-  line.clear();
-  line += letter;
-  line += kLabelGap;
-  AppendCoordinate(line, x, kCoordinateWidth);
-  line += kLabelGap;
-  AppendCoordinate(line, y, kCoordinateWidth);
-  line += kLabelTypeGap;
-  AppendInteger(line, typeCode, kLabelTypeWidth);
-  line += kLabelValueGap;
-  AppendInteger(line, itemValue, kLabelValueWidth);
-  line += kLineEnd;
-  channels.Write(kAttributeChannel, line);
+  char* p = gLineBuffer;
+  *p++ = letter;
+  p = Append(p, kLabelGap);
+  p = AppendCoordinate(p, x, kCoordinateWidth);
+  p = Append(p, kLabelGap);
+  p = AppendCoordinate(p, y, kCoordinateWidth);
+  p = Append(p, kLabelTypeGap);
+  p = AppendInteger(p, typeCode, kLabelTypeWidth);
+  p = Append(p, kLabelValueGap);
+  p = AppendInteger(p, itemValue, kLabelValueWidth);
+  p = Append(p, kLineEnd);
+  Send(channels, kAttributeChannel, p);
 }
 
 void WriteSiteRecord(files::Channels& channels, double x, double y,
                      float typeCode, float itemValue) {
-  std::string& line = LineBuffer();
-  line.clear();
-  AppendCoordinate(line, x, kSiteXWidth);
-  line += kSiteSeparator;
-  AppendCoordinate(line, y, kSiteYWidth);
-  line += kSiteSeparator;
-  AppendInteger(line, typeCode, kSiteTypeWidth);
-  line += kBlank;
-  AppendInteger(line, itemValue, kSiteValueWidth);
-  line += kLineEnd;
-  channels.Write(kSiteChannel, line);
+  char* p = AppendCoordinate(gLineBuffer, x, kSiteXWidth);
+  *p++ = kSiteSeparator;
+  p = AppendCoordinate(p, y, kSiteYWidth);
+  *p++ = kSiteSeparator;
+  p = AppendInteger(p, typeCode, kSiteTypeWidth);
+  *p++ = kBlank;
+  p = AppendInteger(p, itemValue, kSiteValueWidth);
+  p = Append(p, kLineEnd);
+  Send(channels, kSiteChannel, p);
 }
 
 }  // namespace quintaro::exporter

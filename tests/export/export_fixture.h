@@ -1,0 +1,99 @@
+// Shared helpers of the export tests: the three output files on a temporary
+// directory, a database opened on channels 2 and 3, and the item loop run on
+// them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/backends.h"
+#include "export/export.h"
+#include "files/channels.h"
+#include "mapdb/mapdb.h"
+#include "projlib/projlib.h"
+#include "tests/support/dorva_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace quintaro::exporter::testing {
+
+inline std::string GoldenPath(const std::string& name) {
+  return std::string(QUINTARO_SOURCE_DIR) + "/tests/export/golden/" + name;
+}
+
+inline std::string ReadGolden(const std::string& name) {
+  return testsupport::ReadFileBytes(GoldenPath(name));
+}
+
+// The lines of a file, each without its CR LF.
+inline std::vector<std::string> SplitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(bytes.substr(start));
+      break;
+    }
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// NAME.DIG, NAME.ATT and NAME.SIT open for writing, and (optionally) the
+// database NAME.NDX / NAME.LSF open for reading.
+class OutputFiles {
+ public:
+  explicit OutputFiles(std::string name = "MAP") : base_(dir_ / name) {
+    channels.OpenForWriting(kDigitChannel, base_ + ".DIG");
+    channels.OpenForWriting(kAttributeChannel, base_ + ".ATT");
+    channels.OpenForWriting(kSiteChannel, base_ + ".SIT");
+  }
+
+  const std::string& Base() const { return base_; }
+
+  // Writes the database beside the output files and opens it.
+  char OpenDatabase(const testsupport::DorvaDatabase& db,
+                    console::Console& console) {
+    db.Write(base_);
+    const std::optional<char> kind = mapdb::OpenDatabase(channels, console, base_);
+    EXPECT_TRUE(kind.has_value());
+    return kind.value_or(0);
+  }
+
+  // Closes everything and returns the bytes of one output file.
+  std::string Read(const char* extension) {
+    channels.CloseAll();
+    return testsupport::ReadFileBytes(base_ + extension);
+  }
+
+  files::Channels channels;
+
+ private:
+  testsupport::TempDir dir_;
+  std::string base_;
+};
+
+// The item loop's state for one database.
+struct LoopState {
+  projlib::ProjectionParameters parameters;
+  std::int16_t previousProjectionCode = 0;
+  projlib::ProjectionSetup setup;
+  PointBuffer points;
+};
+
+inline void RunItemLoop(OutputFiles& files, console::Console& console,
+                        char kind, LoopState& state) {
+  const mapdb::DatabaseHeader header = mapdb::ReadDatabaseHeader(files.channels, kind);
+  ConsoleMessages messages(console);
+  Conversion conversion{files.channels,        console,
+                        kind,                  header.itemCount,
+                        state.parameters,      state.previousProjectionCode,
+                        state.setup,           messages,
+                        state.points};
+  ConvertItems(conversion);
+}
+
+}  // namespace quintaro::exporter::testing
