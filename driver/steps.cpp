@@ -110,13 +110,6 @@ void ShowCorners(console::Console& console, const exporter::MapCorners& corners)
   }
 }
 
-void AdvanceToNextPrintZone(console::Console& console) {
-  const int column = console.Screen().Column();
-  const int next = ((column - 1) / console::kPrintZoneWidth + 1) *
-                       console::kPrintZoneWidth + 1;
-  console.Write(std::string(static_cast<std::size_t>(next - column), ' '));
-}
-
 void OutputProbeTrap(RunState& run, std::int16_t code) {
   if (code == files::kFileNotFound) {
     run.errorFlag = kNotOpened;
@@ -125,9 +118,9 @@ void OutputProbeTrap(RunState& run, std::int16_t code) {
   console::Console& console = run.console;
   console.Locate(kFileMessageRow, 1);
   console.Write(kProbeErrorBefore);
-  AdvanceToNextPrintZone(console);
+  console.NextPrintZone();
   console.Write(console::PlainNumber(static_cast<double>(code)));
-  AdvanceToNextPrintZone(console);
+  console.NextPrintZone();
   console.Write(kProbeErrorAfter);
   console.Locate(kFileQuestionRow, 1);
   console.Write(kHitKeyToRetry);

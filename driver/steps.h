@@ -121,7 +121,4 @@ void ShowCorners(console::Console& console, const exporter::MapCorners& corners)
 [[nodiscard]] bool CreateOutputFile(RunState& run, const std::string& fileName,
                                     int channel);
 
-// Moves the cursor to the start of the next print zone, filling with blanks.
-void AdvanceToNextPrintZone(console::Console& console);
-
 }  // namespace quintaro::driver
