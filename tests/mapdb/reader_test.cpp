@@ -387,5 +387,54 @@ TEST(ReadPointRecord, StoredOrderZerosBeyondAndNoRecordBelowOne) {
   }
 }
 
+TEST(FixtureDescription, WritesWhatItDescribes) {
+  const std::string text = R"(# a damaged little database
+kind 0x67
+layout cartesian
+title  SMALL MAP
+items 2.5
+corner 0 0
+corner 100 0
+corner 100 50
+corner 0 50
+item 5 12 fifth=9
+point 1.5 2.5
+point 3.5 4.5
+item 150 3 first=0 last=-2
+point 7 8
+truncate-coordinates 56
+)";
+  const DorvaDatabase db = testsupport::ParseDorvaDescription(text);
+  EXPECT_EQ(db.kindLetter, 'g');
+  EXPECT_FALSE(db.geodeticLayout);
+  TempDir dir;
+  db.Write(dir / "SMALL");
+  files::Channels channels;
+  ASSERT_EQ(Open(channels, dir / "SMALL", {"C"}).kind, 'C');
+  const DatabaseHeader header = ReadDatabaseHeader(channels, 'C');
+  EXPECT_EQ(header.itemCount, 2.5f);
+  EXPECT_EQ(header.title, "SMALL MA");  // 8 bytes of a Cartesian record
+  EXPECT_EQ(header.storedCorner[3][1], 100);
+  EXPECT_EQ(header.storedCorner[3][2], 50);
+  const IndexRecord first = ReadIndexRecord(channels, 1);
+  EXPECT_EQ(first.firstPointRecord, 6);
+  EXPECT_EQ(first.lastPointRecord, 7);
+  EXPECT_EQ(first.fifthValue, 9);
+  const IndexRecord second = ReadIndexRecord(channels, 2);
+  EXPECT_EQ(second.firstPointRecord, 0);
+  EXPECT_EQ(second.pointCount, -1);
+  double v1 = 0, v2 = 0;
+  ReadPointRecord(channels, 'C', 7, v1, v2);
+  EXPECT_EQ(v1, 3.5);
+  EXPECT_EQ(v2, 4.5);
+  ReadPointRecord(channels, 'C', 8, v1, v2);  // cut off
+  EXPECT_EQ(v1, 0);
+
+  for (const char* bad : {"corner 1", "point 1 2", "item 5", "frobnicate", "items x",
+                          "item 1 2 colour=3", "kind GG"}) {
+    EXPECT_THROW(testsupport::ParseDorvaDescription(bad), std::invalid_argument) << bad;
+  }
+}
+
 }  // namespace
 }  // namespace quintaro::mapdb

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <stdexcept>
 
 namespace quintaro::testsupport {
@@ -106,6 +107,106 @@ void DorvaDatabase::Write(const std::string& basePath) const {
     Check(::truncate(coordinatePath.c_str(), static_cast<off_t>(*coordinateBytes)) == 0,
           "truncate", coordinatePath);
   }
+}
+
+namespace {
+
+double ParseNumber(const std::string& word, int line) {
+  std::size_t used = 0;
+  double value = 0;
+  try {
+    value = std::stod(word, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != word.size()) {
+    throw std::invalid_argument("line " + std::to_string(line) + ": not a number: " + word);
+  }
+  return value;
+}
+
+}  // namespace
+
+DorvaDatabase ParseDorvaDescription(const std::string& text) {
+  DorvaDatabase db{'C'};
+  std::optional<bool> layout;
+  std::size_t corners = 0;
+  std::istringstream lines(text);
+  std::string raw;
+  int number = 0;
+  while (std::getline(lines, raw)) {
+    ++number;
+    if (const std::size_t hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+    std::istringstream words(raw);
+    std::string keyword;
+    if (!(words >> keyword)) continue;
+    auto fail = [&](const std::string& why) {
+      throw std::invalid_argument("line " + std::to_string(number) + ": " + why);
+    };
+    std::vector<std::string> args;
+    for (std::string w; words >> w;) args.push_back(w);
+    auto need = [&](std::size_t n) {
+      if (args.size() != n) fail(keyword + " takes " + std::to_string(n) + " values");
+    };
+    if (keyword == "kind") {
+      need(1);
+      if (args[0].size() == 1) {
+        db.kindLetter = args[0][0];
+      } else if (args[0].rfind("0x", 0) == 0 && args[0].size() <= 4) {
+        db.kindLetter = static_cast<char>(std::stoi(args[0].substr(2), nullptr, 16));
+      } else {
+        fail("kind is one character or 0xNN");
+      }
+    } else if (keyword == "layout") {
+      need(1);
+      if (args[0] != "geodetic" && args[0] != "cartesian") fail("layout geodetic or cartesian");
+      layout = args[0] == "geodetic";
+    } else if (keyword == "title") {
+      const std::size_t at = raw.find("title") + 5;
+      const std::size_t start = raw.find_first_not_of(" \t", at);
+      db.title = start == std::string::npos ? "" : raw.substr(start);
+      db.title.erase(db.title.find_last_not_of(" \t\r") + 1);
+    } else if (keyword == "items") {
+      need(1);
+      db.itemCount = static_cast<float>(ParseNumber(args[0], number));
+    } else if (keyword == "corner") {
+      need(2);
+      if (corners == db.corners.size()) fail("more than four corners");
+      db.corners[corners++] = {ParseNumber(args[0], number), ParseNumber(args[1], number)};
+    } else if (keyword == "item") {
+      if (args.size() < 2) fail("item TYPE VALUE [fifth=V] [first=R] [last=R]");
+      DorvaItem& item = db.AddItem(static_cast<float>(ParseNumber(args[0], number)),
+                                   static_cast<float>(ParseNumber(args[1], number)));
+      for (std::size_t i = 2; i < args.size(); ++i) {
+        const std::size_t eq = args[i].find('=');
+        if (eq == std::string::npos) fail("expected NAME=VALUE: " + args[i]);
+        const std::string name = args[i].substr(0, eq);
+        const auto value = static_cast<float>(ParseNumber(args[i].substr(eq + 1), number));
+        if (name == "fifth") {
+          item.fifthValue = value;
+        } else if (name == "first") {
+          item.firstRecord = value;
+        } else if (name == "last") {
+          item.lastRecord = value;
+        } else {
+          fail("unknown item value: " + name);
+        }
+      }
+    } else if (keyword == "point") {
+      need(2);
+      if (db.items.empty()) fail("point before the first item");
+      db.items.back().points.push_back(
+          {ParseNumber(args[0], number), ParseNumber(args[1], number)});
+    } else if (keyword == "truncate-index" || keyword == "truncate-coordinates") {
+      need(1);
+      const auto bytes = static_cast<std::uint64_t>(ParseNumber(args[0], number));
+      (keyword == "truncate-index" ? db.indexBytes : db.coordinateBytes) = bytes;
+    } else {
+      fail("unknown statement: " + keyword);
+    }
+  }
+  db.geodeticLayout = layout.value_or(db.kindLetter == 'G' || db.kindLetter == 'g');
+  return db;
 }
 
 DorvaStreamWriter::DorvaStreamWriter(const std::string& indexPath,

@@ -76,6 +76,20 @@ struct DorvaDatabase {
   void Write(const std::string& basePath) const;
 };
 
+// A database from a text description, one statement a line ('#' starts a
+// comment):
+//   kind C                  the kind byte: a character, or 0xNN for any byte
+//   layout geodetic         or cartesian; default from the kind as above
+//   title ROADS 1987        the rest of the line
+//   items 2.5               ItemCount; default the number of items
+//   corner V1 V2            four times, corners 1 to 4 in order
+//   item TYPE VALUE [fifth=V] [first=R] [last=R]
+//   point V1 V2             a point of the last item (stored order)
+//   truncate-index N        cut NAME.NDX to N bytes
+//   truncate-coordinates N  cut NAME.LSF to N bytes
+// Throws std::invalid_argument naming the line of a statement it cannot use.
+DorvaDatabase ParseDorvaDescription(const std::string& text);
+
 // Writes a database front to back without holding it in memory: header and
 // corners first, then for each item its index record and its points.
 class DorvaStreamWriter {

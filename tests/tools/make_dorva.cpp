@@ -1,0 +1,122 @@
+// make_dorva: writes DORVA map databases for tests, samples and benchmarks.
+//
+//   make_dorva DESCRIPTION OUT/NAME
+//       the database of a description file (see ParseDorvaDescription in
+//       tests/support/dorva_writer.h) as OUT/NAME.NDX and OUT/NAME.LSF
+//   make_dorva --geodetic-lines ITEMS POINTS [--center LON LAT] OUT/NAME
+//   make_dorva --cartesian-lines ITEMS POINTS [--center X Y] OUT/NAME
+//       ITEMS vector items of POINTS points each (type codes 1 to 99 in
+//       turn), written as they are generated: 400 items of 5000 points make
+//       a database of two million points without holding it in memory.
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/dorva_writer.h"
+
+namespace {
+
+using quintaro::testsupport::DorvaPoint;
+using quintaro::testsupport::DorvaStreamWriter;
+
+constexpr int kVectorTypes = 99;
+// Half the side of the square the synthetic lines fill: degrees for a
+// geodetic database, plane units for a Cartesian one.
+constexpr double kGeodeticHalfSide = 0.5;
+constexpr double kCartesianHalfSide = 50000.0;
+constexpr int kExitUsage = 2;
+
+int Usage() {
+  std::fputs(
+      "usage: make_dorva DESCRIPTION OUT/NAME\n"
+      "       make_dorva --geodetic-lines ITEMS POINTS [--center LON LAT] OUT/NAME\n"
+      "       make_dorva --cartesian-lines ITEMS POINTS [--center X Y] OUT/NAME\n",
+      stderr);
+  return kExitUsage;
+}
+
+bool ParseCount(const char* text, long long& value) {
+  char* end = nullptr;
+  value = std::strtoll(text, &end, 10);
+  return end != text && *end == '\0' && value >= 0;
+}
+
+bool ParseReal(const char* text, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text, &end);
+  return end != text && *end == '\0';
+}
+
+// Items are zigzag lines side by side across the square around the centre.
+void WriteLines(bool geodetic, long long items, long long points, double centre1,
+                double centre2, const std::string& base) {
+  // Stored order: latitude, longitude for a geodetic database; x, y otherwise.
+  const double half = geodetic ? kGeodeticHalfSide : kCartesianHalfSide;
+  const double lat = geodetic ? centre2 : centre1;
+  const double lon = geodetic ? centre1 : centre2;
+  const std::array<DorvaPoint, 4> corners{{{lat - half, lon - half},
+                                           {lat - half, lon + half},
+                                           {lat + half, lon + half},
+                                           {lat + half, lon - half}}};
+  DorvaStreamWriter writer(base + ".NDX", base + ".LSF", geodetic ? 'G' : 'C', geodetic,
+                           static_cast<float>(items), geodetic ? "SYNTHETIC" : "SYNTH",
+                           corners);
+  const double rowStep = items > 1 ? 2 * half / static_cast<double>(items - 1) : 0;
+  const double columnStep = points > 1 ? 2 * half / static_cast<double>(points - 1) : 0;
+  const double wiggle = rowStep / 4;
+  for (long long i = 0; i < items; ++i) {
+    const auto first = static_cast<float>(writer.NextPointRecord());
+    const float last = first + static_cast<float>(points) - 1.0f;
+    writer.WriteIndexRecord(first, last, static_cast<float>(1 + i % kVectorTypes),
+                            static_cast<float>(i + 1));
+    const double row = lat - half + rowStep * static_cast<double>(i);
+    for (long long j = 0; j < points; ++j) {
+      const double v1 = row + ((j & 1) ? wiggle : -wiggle);
+      const double v2 = lon - half + columnStep * static_cast<double>(j);
+      writer.WritePoint({v1, v2});
+    }
+  }
+  writer.Finish();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--geodetic-lines" || first == "--cartesian-lines") {
+      const bool geodetic = first == "--geodetic-lines";
+      long long items = 0;
+      long long points = 0;
+      double centre1 = geodetic ? -105.0 : 500000.0;
+      double centre2 = geodetic ? 40.0 : 4000000.0;
+      if (argc != 5 && argc != 8) return Usage();
+      if (!ParseCount(argv[2], items) || !ParseCount(argv[3], points)) return Usage();
+      if (argc == 8) {
+        if (std::string(argv[4]) != "--center" || !ParseReal(argv[5], centre1) ||
+            !ParseReal(argv[6], centre2)) {
+          return Usage();
+        }
+      }
+      WriteLines(geodetic, items, points, centre1, centre2, argv[argc - 1]);
+      return 0;
+    }
+    if (argc != 3 || first.empty() || first[0] == '-') return Usage();
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "make_dorva: cannot read %s\n", argv[1]);
+      return 1;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    quintaro::testsupport::ParseDorvaDescription(text.str()).Write(argv[2]);
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make_dorva: %s\n", e.what());
+    return 1;
+  }
+}
