@@ -78,6 +78,7 @@ struct Channels::Channel {
   std::size_t next = 0;
   std::size_t end = 0;
   bool eof = false;
+  std::uint64_t offset = 0;  // of the next block to read
 
   // Writing: buffer[0, used) waits to be written; written = bytes in the file.
   std::size_t used = 0;
@@ -329,6 +330,11 @@ void Channels::ReadRecord(int channel, std::int64_t record, std::span<std::uint8
       start = end > ch.buffer.size() ? end - ch.buffer.size() : 0;
     }
     ch.windowValid = false;
+    if (faultHook_) {
+      if (int16_t code = faultHook_(Operation::kRead, channel, ch.name, start)) {
+        Fail(code, ch.name, Operation::kRead);
+      }
+    }
     std::size_t got = 0;
     const std::size_t capacity =
         static_cast<std::size_t>(std::min<std::uint64_t>(ch.buffer.size(), ch.fileSize - start));
@@ -366,6 +372,11 @@ int Channels::ReadByte(int channel) {
   if (ch.mode != Mode::kText) Fail(kBadFileMode, ch.name, Operation::kRead);
   if (ch.next == ch.end) {
     if (ch.eof) return -1;
+    if (faultHook_) {
+      if (int16_t code = faultHook_(Operation::kRead, channel, ch.name, ch.offset)) {
+        Fail(code, ch.name, Operation::kRead);
+      }
+    }
     for (;;) {
       ssize_t n = ::read(ch.fd, ch.buffer.data(), ch.buffer.size());
       if (n < 0) {
@@ -374,6 +385,7 @@ int Channels::ReadByte(int channel) {
       }
       ch.next = 0;
       ch.end = static_cast<std::size_t>(n);
+      ch.offset += static_cast<std::uint64_t>(n);
       break;
     }
     if (ch.end == 0) {

@@ -57,8 +57,10 @@ constexpr int kFirstChannel = 1;
 constexpr int kLastChannel = 5;
 
 // A test hook consulted before each open, write (each block that leaves the
-// buffer), close and delete: returning a failure code makes that operation
-// fail with it; returning 0 lets it run.
+// buffer), close and delete, and before each block read from a file (the
+// refill of a read buffer; the last argument is then the block's offset in
+// the file): returning a failure code makes that operation fail with it;
+// returning 0 lets it run.
 using FaultHook = std::function<int16_t(Operation op, int channel,
                                         const std::string& fileName,
                                         std::uint64_t bytesWrittenSoFar)>;

@@ -329,6 +329,41 @@ TEST(FaultHook, FailuresAtCloseOpenAndDelete) {
   EXPECT_TRUE(FileExists(dir / "K.DIG"));
 }
 
+TEST(FaultHook, FailsReadsOfBlocksOnly) {
+  TempDir dir;
+  const std::string path = dir / "M.LSF";
+  WriteFileBytes(path, Pattern(200000));
+  Channels channels;
+  std::vector<std::uint64_t> offsets;
+  channels.SetFaultHook([&](Operation op, int, const std::string&, std::uint64_t at) -> int16_t {
+    if (op != Operation::kRead) return 0;
+    offsets.push_back(at);
+    return at >= 100000 ? kDeviceIoError : 0;
+  });
+  channels.OpenRecords(3, path, 16);
+  for (std::int64_t r = 1; r <= 6000; ++r) ReadRecordAsString(channels, 3, r, 16);
+  EXPECT_EQ(ReadRecordAsString(channels, 3, 20000, 16), std::string(16, '\0'));  // past the end
+  const FileFailure failure = FailureOf([&] { ReadRecordAsString(channels, 3, 9000, 16); });
+  EXPECT_EQ(failure.code, kDeviceIoError);
+  EXPECT_EQ(failure.operation, Operation::kRead);
+  EXPECT_EQ(failure.fileName, path);
+  ASSERT_EQ(offsets.size(), 3u);
+  EXPECT_EQ(offsets[0], 0u);
+  EXPECT_EQ(offsets[2], 8999u * 16);
+
+  // A text channel fails at the first block from byte 100000 on, and not
+  // at the end of the file.
+  channels.OpenForReading(5, path);
+  std::size_t served = 0;
+  const FileFailure textFailure = FailureOf([&] {
+    while (channels.ReadByte(5) != -1) ++served;
+  });
+  EXPECT_EQ(textFailure.operation, Operation::kRead);
+  EXPECT_GE(served, 100000u);
+  EXPECT_LT(served, 200000u);
+  EXPECT_EQ(served, offsets.back());
+}
+
 TEST(FaultHook, CloseAllClosesEveryChannelAndReportsTheFirstFailure) {
   TempDir dir;
   Channels channels;
