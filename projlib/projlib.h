@@ -58,7 +58,10 @@ constexpr std::int16_t kInverse = 2;
 // Projects `in` with the projection `code`. The set-up runs when
 // `previousProjectionCode` differs from `code` (and records `code` there).
 // Returns true when `out` was written; on a refusal the message has gone to
-// `messages` and `out` holds what it held before.
+// `messages` and `out` holds what it held before. A forward result whose x or
+// y is not a finite number is refused too, without a message of its own, and
+// so is `direction` kInverse, for which no transformation exists. After a
+// refused set-up, calls with the same code are refused at once, silently.
 bool TransformPoint(const TransformInput& in, TransformOutput& out,
                     std::int16_t& previousProjectionCode, std::int16_t code,
                     std::int16_t direction, const double param[10],

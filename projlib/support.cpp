@@ -1,0 +1,99 @@
+// Numeric functions shared by the projection set-ups and forward steps.
+//
+// The meridian distance is the classic three-term series in e^2 (terms up to
+// sin 4phi, coefficients to e^6). For the GRS80 ellipsoid it differs from the
+// exact meridian arc by up to about 1.5 mm per 1000 km at mid latitudes;
+// the differences the projections show against exact formulas come from here.
+#include "projlib/support.h"
+
+#include <cmath>
+
+#include "projlib/constants.h"
+
+namespace quintaro::projlib {
+namespace {
+
+// Beyond this many turns AdjustLongitude takes the whole turns off in one
+// exact remainder instead of one turn at a time. The limit lies far above any
+// difference of two longitudes, which needs one turn at most, and keeps the
+// loop short for any argument (an infinite one gives NaN).
+constexpr double kAdjustLoopLimit = 16.0 * kTwoPi;
+
+double Sign(double x) { return x > 0.0 ? 1.0 : -1.0; }
+
+}  // namespace
+
+double AdjustLongitude(double x) {
+  if (std::fabs(x) > kAdjustLoopLimit) x = std::remainder(x, kTwoPi);
+  while (std::fabs(x) > kPi) x = x - Sign(x) * kTwoPi;
+  return x;  // NaN fails the test above and comes back unchanged
+}
+
+double ArcSinClamped(double x) {
+  if (std::fabs(x) > 1.0) x = Sign(x);
+  return std::atan(x / std::sqrt(1.0 - x * x));
+}
+
+// atan(sqrt(1 - x^2) / x): arccos x for 0 < x <= 1, but arccos x - pi for
+// -1 <= x < 0. An argument beyond +-1 (rounding in the callers) takes the
+// value at +-1; x = 0 (either signed zero) gives pi/2.
+double ArcCosine(double x) {
+  if (std::fabs(x) > 1.0) x = Sign(x);
+  if (x == 0.0) return kHalfPi;
+  return std::atan(std::sqrt(1.0 - x * x) / x);
+}
+
+// Coefficients of the meridian distance series, es = e^2.
+double SeriesE0(double es) {
+  return 1.0 - 0.25 * es * (1.0 + es * (3.0 + 1.25 * es) / 16.0);
+}
+
+double SeriesE1(double es) {
+  return 0.375 * es * (1.0 + 0.25 * es * (1.0 + 0.46875 * es));
+}
+
+double SeriesE2(double es) {
+  return 0.05859375 * es * es * (1.0 + 0.75 * es);
+}
+
+// Meridian distance from the equator to phi, in units of the semi-major axis.
+double MeridianDistance(double e0, double e1, double e2, double phi) {
+  return e0 * phi - e1 * std::sin(2.0 * phi) + e2 * std::sin(4.0 * phi);
+}
+
+// Radius of the parallel phi in units of the semi-major axis.
+double ParallelRadiusFactor(double e, double sinphi, double cosphi) {
+  const double c = e * sinphi;
+  return cosphi / std::sqrt(1.0 - c * c);
+}
+
+// The q of the equal-area projections; 2 sin phi on the sphere.
+double AuthalicQ(double e, double sinphi, double /*cosphi*/) {
+  if (e < kTau) return 2.0 * sinphi;
+  const double c = e * sinphi;
+  return (1.0 - e * e) *
+         (sinphi / (1.0 - c * c) - (0.5 / e) * std::log((1.0 - c) / (1.0 + c)));
+}
+
+// The t of the conformal projections; tan(pi/4 - phi/2) on the sphere.
+double ConformalT(double e, double phi, double sinphi) {
+  const double c = e * sinphi;
+  return std::tan(0.5 * (kHalfPi - phi)) /
+         std::pow((1.0 - c) / (1.0 + c), 0.5 * e);
+}
+
+double MaxOf(double a, double b) {
+  if (std::isnan(a)) return a;
+  if (std::isnan(b)) return b;
+  if (b > a) return b;
+  return a;
+}
+
+double MinOf(double a, double b) {
+  if (std::isnan(a)) return a;
+  if (std::isnan(b)) return b;
+  if (b < a) return b;
+  return a;
+}
+
+}  // namespace quintaro::projlib
