@@ -1,0 +1,81 @@
+// The built program on a real terminal (tmux at 80x25): the title screen in
+// bright white on blue, the database prompt on row 1, Enter ends the run.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+#include "tests/support/tmux_session.h"
+
+namespace {
+
+using quintaro::testsupport::CellColour;
+using quintaro::testsupport::TempDir;
+using quintaro::testsupport::TmuxSession;
+
+constexpr int kBrightWhite = 15;
+constexpr int kBlue = 1;
+
+struct TitleText {
+  int row;
+  int column;
+  std::string text;
+};
+
+const TitleText kTitle[] = {
+    {4, 29, "   Q U I N T A R O"},
+    {6, 29, "    Version X.XX"},
+    {7, 29, "  Open File XX-XXXX"},
+    {10, 23, "   Ruth O. Baxley"},
+    {11, 29, "Northfield Mapping Unit"},
+    {14, 29, "     DISCLAIMER"},
+    {16, 10, "Although program tests have been made, no guarantee (expressed"},
+    {17, 10, "or implied) is made by the author regarding program correctness,"},
+    {18, 10, "accuracy, or proper execution on all computer systems."},
+};
+
+TEST(Screen, TitleThenDatabasePromptThenEnterEndsTheRun) {
+  TempDir dir;
+  TmuxSession session("cd '" + dir.Path() + "' && exec '" + QUINTARO_BINARY + "'");
+  ASSERT_TRUE(session.Started());
+
+  // The title stays for a second; it is captured as soon as it shows.
+  ASSERT_TRUE(session.WaitForText("accuracy, or proper execution"));
+  const std::vector<std::string> rows = session.Capture();
+  const std::vector<std::vector<CellColour>> colours = session.CaptureColours();
+  ASSERT_EQ(rows.size(), 25u);
+  ASSERT_EQ(colours.size(), 25u);
+  if (rows[0].find("ENTER DORVA") == std::string::npos) {
+    for (const TitleText& t : kTitle) {
+      const std::string& row = rows[static_cast<std::size_t>(t.row - 1)];
+      EXPECT_EQ(row.substr(static_cast<std::size_t>(t.column - 1), t.text.size()), t.text)
+          << "row " << t.row;
+      EXPECT_EQ(row.substr(0, static_cast<std::size_t>(t.column - 1)),
+                std::string(static_cast<std::size_t>(t.column - 1), ' '))
+          << "row " << t.row;
+      for (std::size_t i = 0; i < t.text.size(); ++i) {
+        const CellColour cell =
+            colours[static_cast<std::size_t>(t.row - 1)][static_cast<std::size_t>(t.column - 1) + i];
+        ASSERT_EQ(cell, (CellColour{kBrightWhite, kBlue})) << "row " << t.row << " +" << i;
+      }
+    }
+    // The blank screen around the text is blue too.
+    EXPECT_EQ(colours[0][0].bg, kBlue);
+    EXPECT_EQ(colours[24][79].bg, kBlue);
+  } else {
+    ADD_FAILURE() << "the title was gone before it could be captured";
+  }
+
+  ASSERT_TRUE(session.WaitForText("ENTER DORVA DATA BASE NAME:"));
+  const std::vector<std::string> prompt = session.Capture();
+  EXPECT_EQ(prompt[0].substr(0, 28), "ENTER DORVA DATA BASE NAME: ");
+  EXPECT_EQ(prompt[3].find("Q U I N T A R O"), std::string::npos);  // cleared
+  EXPECT_EQ(session.Cursor(), std::make_pair(1, 29));
+  EXPECT_EQ(session.CaptureColours()[0][0], (CellColour{kBrightWhite, kBlue}));
+
+  session.SendKeys({"Enter"});
+  EXPECT_EQ(session.WaitForExit(), 0);
+}
+
+}  // namespace
