@@ -84,6 +84,7 @@ struct Channels::Channel {
   std::size_t used = 0;
   std::uint64_t written = 0;
   bool failed = false;
+  int16_t failure = 0;  // the code a failed channel reported
 
   // Records: the file's size when opened and the window buffer[0, windowLength)
   // holding the file's bytes from windowStart.
@@ -236,8 +237,16 @@ void Channels::BeginOpen(int channel, const std::string& fileName) {
 
 void Channels::OpenForReading(int channel, const std::string& fileName) {
   BeginOpen(channel, fileName);
-  int fd = OpenRetrying(fileName, O_RDONLY);
+  // A FIFO with no writer must not hang the open (a probe of an output
+  // name); once open, reads block as usual.
+  int fd = OpenRetrying(fileName, O_RDONLY | O_NONBLOCK);
   if (fd < 0) FailErrno(-fd, fileName, Operation::kOpen);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    int err = errno;
+    CloseQuietly(fd);
+    FailErrno(err, fileName, Operation::kOpen);
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     int err = errno;
@@ -403,6 +412,7 @@ void Channels::FlushBlock(int channel) {
   if (faultHook_) {
     if (int16_t code = faultHook_(Operation::kWrite, channel, ch.name, ch.written)) {
       ch.failed = true;
+      ch.failure = code;
       ch.used = 0;
       Fail(code, ch.name, Operation::kWrite);
     }
@@ -414,6 +424,7 @@ void Channels::FlushBlock(int channel) {
       if (errno == EINTR) continue;
       int err = errno;
       ch.failed = true;
+      ch.failure = FailureCodeFromErrno(err);
       ch.used = 0;
       FailErrno(err, ch.name, Operation::kWrite);
     }
@@ -427,7 +438,7 @@ void Channels::Write(int channel, std::string_view bytes) {
   if (!IsOpen(channel)) Fail(kBadFileNameOrNumber, kNoName, Operation::kWrite);
   Channel& ch = *channels_[channel];
   if (ch.mode != Mode::kWrite) Fail(kBadFileMode, ch.name, Operation::kWrite);
-  if (ch.failed) Fail(kDeviceIoError, ch.name, Operation::kWrite);
+  if (ch.failed) Fail(ch.failure, ch.name, Operation::kWrite);
   while (!bytes.empty()) {
     const std::size_t room = ch.buffer.size() - ch.used;
     const std::size_t n = std::min(room, bytes.size());

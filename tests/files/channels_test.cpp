@@ -176,6 +176,13 @@ TEST(TextChannel, ProbeFailures) {
   TempDir dir;
   ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
   ASSERT_EQ(::symlink("self.DIG", (dir / "self.DIG").c_str()), 0);
+  // A FIFO without a writer opens at once and reads as empty.
+  ASSERT_EQ(::mkfifo((dir / "fifo.DIG").c_str(), 0644), 0);
+  {
+    Channels channels;
+    channels.OpenForReading(1, dir / "fifo.DIG");
+    EXPECT_EQ(channels.ReadByte(1), -1);
+  }
   const std::pair<const char*, int> cases[] = {
       {"none.DIG", kFileNotFound}, {"folder", kPathFileAccessError},
       {"self.DIG", kPathFileAccessError}};
@@ -288,7 +295,8 @@ TEST(FaultHook, FailsTheSecondBlockWhenItLeaves) {
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[0].op, Operation::kOpen);
   EXPECT_EQ(calls[2].written, block);
-  // Already reported: closing afterwards neither writes nor throws again.
+  // Writing on reports the same failure; closing neither writes nor throws.
+  EXPECT_EQ(FailureOf([&] { channels.Write(4, chunk); }).code, kDiskFull);
   channels.Close(4);
   EXPECT_FALSE(channels.IsOpen(4));
   EXPECT_EQ(ReadFileBytes(path).size(), block);
