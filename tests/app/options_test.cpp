@@ -15,7 +15,7 @@ struct Result {
 
 // Runs the program with `args` and no input; standard error goes to the
 // captured output when `withStderr`.
-Result Run(const std::string& args, bool withStderr) {
+Result RunProgram(const std::string& args, bool withStderr) {
   std::string cmd = std::string("'") + QUINTARO_BINARY + "' " + args + " </dev/null";
   cmd += withStderr ? " 2>&1" : " 2>/dev/null";
   Result r;
@@ -30,13 +30,13 @@ Result Run(const std::string& args, bool withStderr) {
 }
 
 TEST(Options, VersionPrintsNameAndVersion) {
-  const Result r = Run("--version", false);
+  const Result r = RunProgram("--version", false);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "quintaro 1.0.0\n");
 }
 
 TEST(Options, HelpDescribesScriptingAndExitStatuses) {
-  const Result r = Run("--help", false);
+  const Result r = RunProgram("--help", false);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("Usage: quintaro", 0), 0u) << r.out;
   for (const char* part : {"NAME.NDX", "NAME.DIG", "NAME.ATT", "NAME.SIT", "line mode",
@@ -49,7 +49,7 @@ TEST(Options, HelpDescribesScriptingAndExitStatuses) {
 
 TEST(Options, AnyOtherArgumentIsAUsageError) {
   for (const char* args : {"-h", "--verbose", "MAP", "--help --version", "--version x"}) {
-    const Result r = Run(args, true);
+    const Result r = RunProgram(args, true);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_NE(r.out.find("Usage: quintaro"), std::string::npos) << args;
     EXPECT_EQ(r.out.find("DORVA DATA BASE NAME"), std::string::npos) << args;
@@ -58,7 +58,7 @@ TEST(Options, AnyOtherArgumentIsAUsageError) {
 
 TEST(Options, HelpOnAClosedOutputReportsFailure) {
   // A help text that cannot be written is not a success.
-  const Result r = Run("--help >/dev/full", true);
+  const Result r = RunProgram("--help >/dev/full", true);
   EXPECT_EQ(r.status, 1);
 }
 
