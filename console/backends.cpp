@@ -19,15 +19,21 @@ bool MoveEndsLine(int fromRow, int fromColumn, int toRow, int toColumn) {
 
 class LineConsole : public Console {
  public:
-  LineConsole(std::FILE* in, std::FILE* out) : in_(in), out_(out) {}
+  LineConsole(std::FILE* in, std::FILE* out)
+      : in_(in), out_(out), inputEchoed_(isatty(fileno(in)) != 0) {}
   ~LineConsole() override { std::fflush(out_); }
 
   std::optional<std::string> ReadLine(bool lineEndAfter) override {
     std::fflush(out_);
     std::optional<std::string> line = ReadInputLine();
     if (!line) return std::nullopt;
+    // A terminal has already shown the typed line and its line end: the
+    // echo then goes to the model only.
+    silent_ = inputEchoed_;
     Write(*line);
     if (lineEndAfter) LineEnd();
+    silent_ = false;
+    if (inputEchoed_) open_ = false;
     return line;
   }
 
@@ -50,12 +56,12 @@ class LineConsole : public Console {
     Track();
   }
   void OnWrite(std::string_view text) override {
-    std::fwrite(text.data(), 1, text.size(), out_);
+    if (!silent_) std::fwrite(text.data(), 1, text.size(), out_);
     open_ = true;
     Track();
   }
   void OnLineEnd() override {
-    std::fputc('\n', out_);
+    if (!silent_) std::fputc('\n', out_);
     open_ = false;
     Track();
   }
@@ -86,6 +92,8 @@ class LineConsole : public Console {
 
   std::FILE* in_;
   std::FILE* out_;
+  bool inputEchoed_;
+  bool silent_ = false;
   bool open_ = false;
   int row_ = 1;
   int column_ = 1;
