@@ -1,6 +1,7 @@
 // The item conversion loop: every index record in turn, its points loaded
 // (and projected for a geodetic database), classified by type code and
 // written through the record writers.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -159,8 +160,19 @@ void ConsoleMessages::Line(std::string_view text) { console_.WriteLine(text); }
 void ConvertItems(Conversion& c) {
   c.console.Clear();
   const std::int64_t lastItem = LastItemNumber(c.itemCount);
+  // Item k is index record k + 1. The items past the last record the index
+  // file holds read as all zeros and are skipped, so the loop ends there: a
+  // damaged ItemCount (1e30) must not walk 2^53 empty items. Only the
+  // progress number of those items would change, and its final value is
+  // still shown.
+  const std::uint64_t indexRecords = c.channels.RecordsHeld(mapdb::kIndexChannel);
+  const std::int64_t lastHeld =
+      indexRecords > 1 ? static_cast<std::int64_t>(std::min<std::uint64_t>(
+                             indexRecords - 1, static_cast<std::uint64_t>(kMaxItemNumber)))
+                       : 0;
+  const std::int64_t lastVisited = std::min(lastItem, lastHeld);
   const bool live = c.console.LiveProgress();
-  for (std::int64_t item = 1; item <= lastItem; ++item) {
+  for (std::int64_t item = 1; item <= lastVisited; ++item) {
     const mapdb::IndexRecord record =
         mapdb::ReadIndexRecord(c.channels, static_cast<float>(item));
     if (NamesRecord(record.firstPointRecord) &&
@@ -172,7 +184,7 @@ void ConvertItems(Conversion& c) {
     }
     if (live) ShowProgress(c.console, item);
   }
-  if (!live && lastItem >= 1) ShowProgress(c.console, lastItem);
+  if (lastItem >= 1 && (!live || lastVisited < lastItem)) ShowProgress(c.console, lastItem);
 }
 
 }  // namespace quintaro::exporter
