@@ -306,6 +306,14 @@ void Channels::OpenRecords(int channel, const std::string& fileName, int recordL
   channels_[channel] = std::move(ch);
 }
 
+std::uint64_t Channels::RecordsHeld(int channel) const {
+  if (!IsOpen(channel)) return 0;
+  const Channel& ch = *channels_[channel];
+  if (ch.mode != Mode::kRecords) return 0;
+  const auto length = static_cast<std::uint64_t>(ch.recordLength);
+  return (ch.fileSize + length - 1) / length;
+}
+
 void Channels::ReadRecord(int channel, std::int64_t record, std::span<std::uint8_t> out) {
   if (!IsOpen(channel)) Fail(kBadFileNameOrNumber, kNoName, Operation::kRead);
   Channel& ch = *channels_[channel];

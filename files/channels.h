@@ -83,6 +83,10 @@ class Channels {
   // Reads record `record` (1-based) into `out` (recordLength bytes). Bytes the
   // file does not hold read as zero. Records must be >= 1.
   void ReadRecord(int channel, std::int64_t record, std::span<std::uint8_t> out);
+  // How many records the file open for records on `channel` holds: its size
+  // divided by the record length, a short last record counted. 0 when the
+  // channel is not open for records.
+  std::uint64_t RecordsHeld(int channel) const;
   // Next byte of a text channel, or -1 at the end of the file.
   int ReadByte(int channel);
   void Write(int channel, std::string_view bytes);
