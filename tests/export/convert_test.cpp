@@ -75,6 +75,14 @@ TEST(ItemLoop, ConvertsItemsUpToTheItemCount) {
        "     2.00|     20.00| 100      2\r\n"
        "     3.00|     30.00| 100      3\r\n",
        " 5 "},
+      // A damaged count: the loop ends at the index file's last record and
+      // shows the last item number it would have reached (2^53, as a
+      // 4-byte real in its shortest form).
+      {1e30f,
+       "     1.00|     10.00| 100      1\r\n"
+       "     2.00|     20.00| 100      2\r\n"
+       "     3.00|     30.00| 100      3\r\n",
+       " 9007199000000000 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.itemCount);
