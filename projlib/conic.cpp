@@ -1,0 +1,217 @@
+// Conic projections with two standard parallels: Albers equal-area (code 2),
+// Lambert conformal (code 3) and equidistant (code 8), on the ellipsoid or,
+// with equal axes, on the sphere. The origin is on the equator (phi0 = 0):
+// y is counted from the equator and x from the central meridian, with no
+// false easting or northing.
+//
+// The three share the set-up beginning (the standard parallels, the check
+// on parallels symmetric about the equator, the central meridian), the
+// one-parallel case and the end of the forward step (polar to plane); they
+// differ in the radius of a parallel.
+#include <cmath>
+#include <initializer_list>
+
+#include "projlib/constants.h"
+#include "projlib/families.h"
+#include "projlib/support.h"
+
+namespace quintaro::projlib {
+namespace {
+
+constexpr const char* kOppositeParallels1 =
+    " EQUAL LATITUDES FOR ST. PARALLELS ON OPPOSITE ";
+constexpr const char* kOppositeParallels2 = " SIDES OF EQUATOR";
+constexpr const char* kCannotProject = "POINT CANNOT BE PROJECTED";
+
+// Constants that came out infinite or not a number (axes with b > a,
+// parallels beyond the poles, a cone constant of zero) would only give
+// points that are not numbers, and an infinite central meridian would stall
+// the longitude reduction: such a set-up is refused, with no message of its
+// own, and its points are left out.
+bool AllFinite(std::initializer_list<double> values) {
+  for (double v : values) {
+    if (!std::isfinite(v)) return false;
+  }
+  return true;
+}
+
+// The standard parallels in radians.
+struct StandardParallels {
+  double phi1;
+  double phi2;
+};
+
+// Common beginning of the three set-ups.
+bool ConicBeginning(ProjectionSetup& s, const double param[10],
+                    Messages& messages, StandardParallels& p) {
+  // 1.
+  p.phi1 = param[3] * kD2R;
+  p.phi2 = param[4] * kD2R;
+  // 2. Parallels symmetric about the equator, or both on it: no cone.
+  if (std::fabs(p.phi1 + p.phi2) < kEpsilon) {
+    messages.Line(kOppositeParallels1);
+    messages.Line(kOppositeParallels2);
+    return false;
+  }
+  // 3.
+  s.lambda0 = param[5] * kD2R;
+  s.phi0 = 0.0;
+  return true;
+}
+
+// The one-parallel case: the cone touches the parallel phi1, n = sin phi1.
+bool OneParallel(const StandardParallels& p) {
+  return std::fabs(p.phi1 - p.phi2) < kEpsilon;
+}
+
+// Common end of the three forward steps, from the radius rho of the
+// point's parallel. A result that is not a finite number is not written.
+bool ConicEnd(const ProjectionSetup& s, double lambda, double rho,
+              TransformOutput& out) {
+  const double theta = s.n * AdjustLongitude(lambda - s.lambda0);
+  const double x = rho * std::sin(theta);
+  const double y = s.rho0 - rho * std::cos(theta);
+  if (!std::isfinite(x) || !std::isfinite(y)) return false;
+  out.x = x;
+  out.y = y;
+  return true;
+}
+
+}  // namespace
+
+// Albers equal-area conic.
+
+bool AlbersSetup(ProjectionSetup& s, const double param[10],
+                 Messages& messages) {
+  // 1.
+  StandardParallels p{};
+  if (!ConicBeginning(s, param, messages, p)) return false;
+  // 2.
+  const double s1 = std::sin(p.phi1);
+  const double c1 = std::cos(p.phi1);
+  const double m1 = ParallelRadiusFactor(s.e, s1, c1);
+  const double q1 = AuthalicQ(s.e, s1, c1);
+  // 3.
+  const double s2 = std::sin(p.phi2);
+  const double c2 = std::cos(p.phi2);
+  const double m2 = ParallelRadiusFactor(s.e, s2, c2);
+  const double q2 = AuthalicQ(s.e, s2, c2);
+  // 4.
+  const double q0 = AuthalicQ(s.e, std::sin(s.phi0), std::cos(s.phi0));
+  // 5.
+  s.n = OneParallel(p) ? s1 : (m1 * m1 - m2 * m2) / (q2 - q1);
+  // 6.
+  s.C = m1 * m1 + s.n * q1;
+  // 7.
+  s.rho0 = s.a * std::sqrt(s.C - s.n * q0) / s.n;
+  return AllFinite({s.lambda0, s.n, s.C, s.rho0});
+}
+
+bool AlbersForward(const ProjectionSetup& s, double lambda, double phi,
+                   TransformOutput& out, Messages&) {
+  // 1.
+  const double q = AuthalicQ(s.e, std::sin(phi), std::cos(phi));
+  // 2. (C - n q is negative only for parameters beyond the poles; the
+  // point is then not written.)
+  const double rho = s.a * std::sqrt(s.C - s.n * q) / s.n;
+  // 3.
+  return ConicEnd(s, lambda, rho, out);
+}
+
+// Lambert conformal conic.
+
+bool LambertConformalSetup(ProjectionSetup& s, const double param[10],
+                           Messages& messages) {
+  // 1.
+  StandardParallels p{};
+  if (!ConicBeginning(s, param, messages, p)) return false;
+  // 2.
+  const double s1 = std::sin(p.phi1);
+  const double c1 = std::cos(p.phi1);
+  const double m1 = ParallelRadiusFactor(s.e, s1, c1);
+  const double t1 = ConformalT(s.e, p.phi1, s1);
+  // 3.
+  const double s2 = std::sin(p.phi2);
+  const double c2 = std::cos(p.phi2);
+  const double m2 = ParallelRadiusFactor(s.e, s2, c2);
+  const double t2 = ConformalT(s.e, p.phi2, s2);
+  // 4.
+  const double t0 = ConformalT(s.e, s.phi0, std::sin(s.phi0));
+  // 5.
+  s.n = OneParallel(p) ? s1 : std::log(m1 / m2) / std::log(t1 / t2);
+  // 6.
+  s.F = m1 / (s.n * std::pow(t1, s.n));
+  // 7.
+  s.rho0 = s.a * s.F * std::pow(t0, s.n);
+  return AllFinite({s.lambda0, s.n, s.F, s.rho0});
+}
+
+bool LambertConformalForward(const ProjectionSetup& s, double lambda,
+                             double phi, TransformOutput& out,
+                             Messages& messages) {
+  double rho = 0.0;
+  if (std::fabs(std::fabs(phi) - kHalfPi) > kEpsilon) {
+    // 1. Away from the poles.
+    const double t = ConformalT(s.e, phi, std::sin(phi));
+    rho = s.a * s.F * std::pow(t, s.n);
+  } else if (phi * s.n > 0.0) {
+    // 2. The pole on the side of the cone's apex is the apex.
+    rho = 0.0;
+  } else {
+    // 2. The other pole lies at infinity.
+    messages.Line(kCannotProject);
+    return false;
+  }
+  // 3.
+  return ConicEnd(s, lambda, rho, out);
+}
+
+// Equidistant conic.
+
+bool EquidistantConicSetup(ProjectionSetup& s, const double param[10],
+                           Messages& messages) {
+  // 1. Series coefficients of the meridian distance.
+  if (s.a == s.b) {
+    s.e0 = 1.0;
+    s.e1 = 0.0;
+    s.e2 = 0.0;
+  } else {
+    s.e0 = SeriesE0(s.es);
+    s.e1 = SeriesE1(s.es);
+    s.e2 = SeriesE2(s.es);
+  }
+  // 2.
+  StandardParallels p{};
+  if (!ConicBeginning(s, param, messages, p)) return false;
+  // 3.
+  const double s1 = std::sin(p.phi1);
+  const double c1 = std::cos(p.phi1);
+  const double m1 = ParallelRadiusFactor(s.e, s1, c1);
+  const double M1 = MeridianDistance(s.e0, s.e1, s.e2, p.phi1);
+  // 4.
+  const double s2 = std::sin(p.phi2);
+  const double c2 = std::cos(p.phi2);
+  const double m2 = ParallelRadiusFactor(s.e, s2, c2);
+  const double M2 = MeridianDistance(s.e0, s.e1, s.e2, p.phi2);
+  // 5.
+  s.n = OneParallel(p) ? s1 : (m1 - m2) / (M2 - M1);
+  // 6.
+  s.G = m1 / s.n + M1;
+  // 7.
+  const double M0 = MeridianDistance(s.e0, s.e1, s.e2, s.phi0);
+  // 8.
+  s.rho0 = s.a * (s.G - M0);
+  return AllFinite({s.lambda0, s.e0, s.e1, s.e2, s.n, s.G, s.rho0});
+}
+
+bool EquidistantConicForward(const ProjectionSetup& s, double lambda,
+                             double phi, TransformOutput& out, Messages&) {
+  // 1.
+  const double M = MeridianDistance(s.e0, s.e1, s.e2, phi);
+  // 2.
+  const double rho = s.a * (s.G - M);
+  // 3.
+  return ConicEnd(s, lambda, rho, out);
+}
+
+}  // namespace quintaro::projlib
