@@ -196,7 +196,10 @@ TmuxSession::~TmuxSession() {
 
 std::string TmuxSession::Tmux(const std::vector<std::string>& args) {
   std::string line = "tmux -S " + ShellQuote(socket_);
-  for (const std::string& a : args) line += " " + ShellQuote(a);
+  for (const std::string& a : args) {
+    line += ' ';
+    line += ShellQuote(a);
+  }
   return RunCapture(line + " 2>/dev/null");
 }
 
