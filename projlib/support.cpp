@@ -1,9 +1,9 @@
 // Numeric functions shared by the projection set-ups and forward steps.
 //
-// The meridian distance is the classic three-term series in e^2 (terms up to
-// sin 4phi, coefficients to e^6). For the GRS80 ellipsoid it differs from the
-// exact meridian arc by up to about 1.5 mm per 1000 km at mid latitudes;
-// the differences the projections show against exact formulas come from here.
+// The meridian distance is the classic series in e^2 with three terms, up to
+// sin 4phi; the sin 6phi term (35/3072 e^6) is not carried. On the GRS80
+// ellipsoid the series differs from the true arc by up to a * 35e^6/3072, about
+// 2.3 cm, at latitudes near 15, 45 and 75 degrees.
 #include "projlib/support.h"
 
 #include <cmath>

@@ -3,9 +3,10 @@
 // Origin at the central meridian on the equator, no false easting or
 // northing. The sphere uses the closed formulas; the ellipsoid the classic
 // series in powers of A = cos(phi) * dlambda up to A^6, with the three-term
-// meridian distance. Against the exact projection (GRS80) the series is good
-// to a few millimetres within 3 degrees of the central meridian and to a few
-// centimetres within 6 degrees at mid latitudes; the error grows as A^8.
+// meridian distance. On GRS80, against the exact projection: northings are off
+// by up to 2.3 cm (the meridian distance, see support.cpp); the series
+// itself adds below 0.1 mm within 3 degrees of the central meridian, 1.2 cm
+// at 6 degrees and 40 cm at 10 degrees.
 //
 // On the sphere, the northing of a point more than 90 degrees of longitude
 // from the central meridian comes from ArcCosine of a negative argument and

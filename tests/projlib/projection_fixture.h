@@ -1,0 +1,111 @@
+// Helpers for the projection tests: a message recorder, one-call projection
+// through the library's entry, and the largest difference from PROJ over a
+// grid of points.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "projlib/projlib.h"
+#include "tests/projlib/proj_oracle.h"
+
+namespace quintaro::testing {
+
+// GRS80 and a sphere of the same volume, in kilometres as the parameter file
+// gives them.
+constexpr double kGrs80A = 6378.137;
+constexpr double kGrs80B = 6356.752314140356;
+constexpr double kSphereR = 6371.0;
+// The program reports metres: every projected coordinate times 1000.
+constexpr double kMetresPerKilometre = 1000.0;
+
+class RecordedMessages : public projlib::Messages {
+ public:
+  void Line(std::string_view text) override { lines.emplace_back(text); }
+  std::vector<std::string> lines;
+};
+
+// The parameter array param[1..9] from its slots in order.
+inline void FillParam(double param[10], std::initializer_list<double> slots) {
+  std::fill(param, param + 10, 0.0);
+  int i = 1;
+  for (double v : slots) param[i++] = v;
+}
+
+// A fresh set-up of `code` (as at the first corner of a database), then one
+// point.
+struct Projected {
+  bool ok = false;
+  projlib::TransformOutput out;
+  std::vector<std::string> messages;
+};
+
+inline Projected ProjectOnce(std::int16_t code,
+                             std::initializer_list<double> slots,
+                             double lonDeg, double latDeg,
+                             projlib::TransformOutput start = {}) {
+  double param[10];
+  FillParam(param, slots);
+  projlib::ProjectionSetup setup;
+  RecordedMessages messages;
+  std::int16_t previous = 0;
+  Projected r;
+  r.out = start;
+  r.ok = projlib::TransformPoint({lonDeg, latDeg}, r.out, previous, code,
+                                 projlib::kForward, param, setup, messages);
+  r.messages = messages.lines;
+  return r;
+}
+
+// The grid of a map area, in degrees.
+struct MapArea {
+  double west, east, south, north;
+  int steps;  // points per side minus one
+};
+
+struct OracleDifference {
+  double dx = 0, dy = 0;  // largest |difference| in metres
+};
+
+// Projects every grid point of `area` with `code` (axes in kilometres) and
+// with PROJ's `definition` (axes in metres) and returns the largest
+// differences in metres. Points either side refuses are counted as a failure.
+inline OracleDifference CompareWithProj(std::int16_t code,
+                                        std::initializer_list<double> slots,
+                                        const std::string& definition,
+                                        const MapArea& area) {
+  double param[10];
+  FillParam(param, slots);
+  projlib::ProjectionSetup setup;
+  RecordedMessages messages;
+  std::int16_t previous = 0;
+  ProjOracle oracle(definition);
+  OracleDifference d;
+  for (int i = 0; i <= area.steps; ++i) {
+    for (int j = 0; j <= area.steps; ++j) {
+      const double lon = area.west + (area.east - area.west) * i / area.steps;
+      const double lat = area.south + (area.north - area.south) * j / area.steps;
+      projlib::TransformOutput out;
+      const bool ok = projlib::TransformPoint({lon, lat}, out, previous, code,
+                                              projlib::kForward, param, setup,
+                                              messages);
+      double px = 0, py = 0;
+      const bool pok = oracle.Forward(lon, lat, px, py);
+      EXPECT_TRUE(ok && pok) << "lon " << lon << " lat " << lat;
+      if (!ok || !pok) continue;
+      d.dx = std::max(d.dx, std::fabs(out.x * kMetresPerKilometre - px));
+      d.dy = std::max(d.dy, std::fabs(out.y * kMetresPerKilometre - py));
+    }
+  }
+  EXPECT_TRUE(messages.lines.empty());
+  return d;
+}
+
+}  // namespace quintaro::testing
