@@ -57,8 +57,16 @@ void ReadProjectionFile(RunState& run) {
       run.channels.OpenForReading(kProjectionChannel, run.projectionFileName);
     });
   } while (run.errorFlag == kNotOpened);
+  const int row = run.console.Screen().Row();
+  const int column = run.console.Screen().Column();
   projlib::ReadProjectionParameters(run.channels, kProjectionChannel,
                                     run.parameters, run.console);
+  // The invalid-code report waits on the status row; the lines that follow
+  // (the projection's messages, the corners) go back under the prompt
+  // rather than into the status row, where they would be cut off.
+  if (run.console.Screen().Row() == console::kStatusRow) {
+    run.console.Locate(row, column);
+  }
 }
 
 // One database, from its name to the closed files. Returns an exit status

@@ -184,5 +184,23 @@ TEST_F(DriverRun, UnreadableParameterFileStopsTheRun) {
   }
 }
 
+
+TEST_F(DriverRun, InvalidProjectionCodeRefusesEveryCorner) {
+  GeodeticSheet().Write(Base("SHEET"));
+  testsupport::WriteFileBytes(File("BAD.PRJ"), "9\r\n6370.997\r\n6370.997\r\n");
+  testsupport::WriteFileBytes(File("SHEET.DIG"), "OLD\r\n");  // stop at the question
+  const RunResult r = Run({Base("SHEET"), File("BAD.PRJ"), "<key>", "N"});
+  ASSERT_EQ(r.status, driver::kExitNormal) << r.Transcript();
+  EXPECT_EQ(r.RowTrimmed(25), "INVALID PROJECTION - HIT ANY KEY TO CONTINUE");
+  // The lines after the report continue under the prompt.
+  EXPECT_EQ(r.RowTrimmed(2), "ENTER FILENAME OF PROJECTION PARAMETERS: " + File("BAD.PRJ"));
+  for (int row = 3; row <= 6; ++row) {
+    EXPECT_EQ(r.RowTrimmed(row), "ILLEGAL PROJECTION") << "row " << row;
+  }
+  for (int row = 7; row <= 10; ++row) {
+    EXPECT_EQ(r.RowTrimmed(row), "CORNERS(METERS) = CANNOT BE PROJECTED") << "row " << row;
+  }
+}
+
 }  // namespace
 }  // namespace quintaro::drivertest
