@@ -1,0 +1,164 @@
+// Oblique Mercator (code 7), on the ellipsoid or, with equal axes, on the
+// sphere, in the form whose central line is given by two points on it and
+// whose scale along that line is k0.
+//
+// The set-up derives the central meridian lambda0, the azimuth alpha of the
+// central line at the origin and the constants of the conformal mapping to
+// the aposphere. The forward step computes the skew coordinates (u along
+// the central line, v across it) and rotates them by alpha into the
+// rectified (x, y). u is counted from the point where the central line
+// crosses the equator of the aposphere (the natural origin), v from the
+// central line; there is no false easting or northing.
+#include <cmath>
+#include <initializer_list>
+
+#include "projlib/constants.h"
+#include "projlib/families.h"
+#include "projlib/support.h"
+
+namespace quintaro::projlib {
+namespace {
+
+constexpr const char* kImproperParameter = " IMPROPER PARAMETER";
+constexpr const char* kProjectsIntoInfinity = "POINT PROJECTS INTO INFINITY";
+
+// -1, 0 or +1.
+double Sign(double x) {
+  if (x > 0.0) return 1.0;
+  if (x < 0.0) return -1.0;
+  return 0.0;
+}
+
+// Constants that came out infinite or not a number (axes with b > a, a
+// semi-minor axis of zero, a first point on the equator with the origin on
+// it) would only give points that are not numbers, and an infinite central
+// meridian would stall the longitude reduction: such parameters are as
+// unusable as the ones the checks refuse, and are refused the same way.
+bool AllFinite(std::initializer_list<double> values) {
+  for (double v : values) {
+    if (!std::isfinite(v)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ObliqueMercatorSetup(ProjectionSetup& s, const double param[10],
+                          Messages& messages) {
+  // 1.
+  s.k0 = param[3];
+  s.phi0 = param[4] * kD2R;
+  const double phi1 = param[6] * kD2R;
+  const double lambda1 = param[7] * kD2R;
+  const double phi2 = param[8] * kD2R;
+  double lambda2 = param[9] * kD2R;
+  // 2. The two points on one parallel, the first point at a pole, the
+  // origin at a pole: no central line, or no aposphere.
+  if (std::fabs(phi1 - phi2) <= kEpsilon ||
+      std::fabs(std::fabs(phi1) - kHalfPi) <= kEpsilon ||
+      std::fabs(std::fabs(s.phi0) - kHalfPi) <= kEpsilon) {
+    messages.Line(kImproperParameter);
+    return false;
+  }
+  // 3.
+  const double s0 = std::sin(s.phi0);
+  const double c0 = std::cos(s.phi0);
+  const double w = 1.0 - s.es * s0 * s0;
+  // 4.
+  s.B = std::sqrt(c0 * c0 * c0 * c0 * s.es / (1.0 - s.es) + 1.0);
+  // 5.
+  s.A = s.a * s.B * s.k0 * std::sqrt(1.0 - s.es) / w;
+  // 6.
+  const double t0 = ConformalT(s.e, s.phi0, s0);
+  // 7.
+  const double D = s.B * std::sqrt(1.0 - s.es) / (std::sqrt(w) * c0);
+  // 8. (D can fall just below 1 by rounding: the root is then that of 0.)
+  const double F = Sign(s.phi0) * std::sqrt(MaxOf(D * D - 1.0, 0.0)) + D;
+  // 9.
+  s.E = std::pow(t0, s.B) * F;
+  // 10.
+  const double t1 = ConformalT(s.e, phi1, std::sin(phi1));
+  const double t2 = ConformalT(s.e, phi2, std::sin(phi2));
+  // 11.
+  const double H = std::pow(t1, s.B);
+  const double L = std::pow(t2, s.B);
+  // 12.
+  const double Fp = s.E / H;
+  const double G = (Fp - 1.0 / Fp) / 2.0;
+  // 13.
+  const double J = (s.E * s.E - L * H) / (s.E * s.E + L * H);
+  const double P = (L - H) / (L + H);
+  // 14. The second point is taken on the same turn as the first.
+  double delta = lambda1 - lambda2;
+  if (delta < -kPi) lambda2 = lambda2 - kTwoPi;
+  if (delta > kPi) lambda2 = lambda2 + kTwoPi;
+  delta = lambda1 - lambda2;
+  // 15.
+  s.lambda0 = (lambda1 + lambda2) / 2.0 -
+              std::atan(std::tan(s.B * delta / 2.0) * J / P) / s.B;
+  // 16.
+  const double delta1 = AdjustLongitude(lambda1 - s.lambda0);
+  // 17.
+  const double gamma0 = std::atan(std::sin(s.B * delta1) / G);
+  // 18.
+  const double alpha = ArcSinClamped(D * std::sin(gamma0));
+  // 19.
+  s.sinGamma0 = std::sin(gamma0);
+  s.cosGamma0 = std::cos(gamma0);
+  s.sinAlpha = std::sin(alpha);
+  s.cosAlpha = std::cos(alpha);
+  if (!AllFinite({s.A, s.B, s.E, s.lambda0, s.sinGamma0, s.cosGamma0,
+                  s.sinAlpha, s.cosAlpha})) {
+    messages.Line(kImproperParameter);
+    return false;
+  }
+  return true;
+}
+
+bool ObliqueMercatorForward(const ProjectionSetup& s, double lambda,
+                            double phi, TransformOutput& out,
+                            Messages& messages) {
+  // 1.
+  const double dlambda = AdjustLongitude(lambda - s.lambda0);
+  const double V = std::sin(s.B * dlambda);
+  double U = 0.0;
+  double u = 0.0;
+  if (std::fabs(std::fabs(phi) - kHalfPi) <= kEpsilon) {
+    // 2. A pole.
+    U = Sign(phi) * s.sinGamma0;
+    u = s.A * phi / s.B;
+  } else {
+    // 3.
+    const double t = ConformalT(s.e, phi, std::sin(phi));
+    const double Q = s.E / std::pow(t, s.B);
+    const double S = (Q - 1.0 / Q) / 2.0;
+    const double T = (Q + 1.0 / Q) / 2.0;
+    U = (S * s.sinGamma0 - V * s.cosGamma0) / T;
+    // 4.
+    const double c = std::cos(s.B * dlambda);
+    if (std::fabs(c) >= kTau) {
+      u = s.A * std::atan((S * s.cosGamma0 + V * s.sinGamma0) / c) / s.B;
+      if (c < 0.0) u = u + kPi * s.A / s.B;
+    } else {
+      // B dlambda is a quarter turn: the limit of the arc tangent form,
+      // (A / B) (B dlambda).
+      u = s.A * dlambda;
+    }
+  }
+  // 5. 90 degrees from the central line.
+  if (std::fabs(std::fabs(U) - 1.0) <= kEpsilon) {
+    messages.Line(kProjectsIntoInfinity);
+    return false;
+  }
+  // 6.
+  const double v = s.A * std::log((1.0 - U) / (1.0 + U)) / (2.0 * s.B);
+  // 7.
+  const double x = v * s.cosAlpha + u * s.sinAlpha;
+  const double y = u * s.cosAlpha - v * s.sinAlpha;
+  if (!std::isfinite(x) || !std::isfinite(y)) return false;
+  out.x = x;
+  out.y = y;
+  return true;
+}
+
+}  // namespace quintaro::projlib
