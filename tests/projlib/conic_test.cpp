@@ -274,7 +274,7 @@ TEST(ConicProjections, NonFiniteConstantsRefusedSilently) {
 // Albers and Lambert are closed forms and agree to far below 1 mm. The
 // equidistant conic takes the meridian distance from a series that stops
 // at the sin 4φ term, where PROJ's goes further: on the GRS80 ellipsoid
-// this shows as up to about 2.5 cm over these areas (the sin 6φ term of
+// this shows as up to about 2.6 cm over these areas (the sin 6φ term of
 // the meridian arc); on the sphere the forms are exact and agree to 1 mm.
 // Parallels a hair apart (45 and 45.000001) are left out here: their cone
 // constant is a quotient of two differences of 1e-8, whose rounding moves
