@@ -78,4 +78,48 @@ TEST(Screen, TitleThenDatabasePromptThenEnterEndsTheRun) {
   EXPECT_EQ(session.WaitForExit(), 0);
 }
 
+
+// Runs the program in `dir` on an 80x25 terminal and waits for the prompt.
+void StartAtPrompt(TmuxSession& session) {
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(session.WaitForText("ENTER DORVA DATA BASE NAME:"));
+}
+
+TEST(Screen, OverwriteQuestionOnRows22And23) {
+  TempDir dir;
+  const std::string samples = std::string(QUINTARO_SOURCE_DIR) + "/samples";
+  const std::string command = "cd '" + dir.Path() + "' && cp '" + samples + "'/CARTE.* . && " +
+                              "printf 'KEEP\\r\\n' > CARTE.DIG && exec '" + QUINTARO_BINARY + "'";
+  TmuxSession session(command);
+  ASSERT_NO_FATAL_FAILURE(StartAtPrompt(session));
+  session.SendText("CARTE");
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitForText("DO YOU WANT TO CONTINUE(Y/N)?"));
+  const std::vector<std::string> rows = session.Capture();
+  EXPECT_EQ(rows[21].rfind("A FILE WITH THE NAME OF CARTE.DIG ALREADY EXISTS", 0), 0u) << rows[21];
+  EXPECT_EQ(rows[22].rfind("DO YOU WANT TO CONTINUE(Y/N)? ", 0), 0u) << rows[22];
+  EXPECT_EQ(rows[1].rfind("CORNERS(METERS) =   500000.00    4400000.00", 0), 0u) << rows[1];
+  EXPECT_EQ(session.Cursor(), std::make_pair(23, 31));
+  session.SendText("no");
+  session.SendKeys({"Enter"});
+  EXPECT_EQ(session.WaitForExit(), 0);
+  EXPECT_EQ(quintaro::testsupport::ReadFileBytes(dir / "CARTE.DIG"), "KEEP\r\n");
+}
+
+TEST(Screen, FileFailureWaitsForAKeyThenEndsWithStatus1) {
+  TempDir dir;
+  const std::string command = "cd '" + dir.Path() + "' && mkdir BAD.NDX && : > BAD.LSF && exec '" +
+                              QUINTARO_BINARY + "'";
+  TmuxSession session(command);
+  ASSERT_NO_FATAL_FAILURE(StartAtPrompt(session));
+  session.SendText("BAD");
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitForText("Hit any key to return to system"));
+  const std::vector<std::string> rows = session.Capture();
+  EXPECT_EQ(rows[1].rfind("Path/File access error", 0), 0u) << rows[1];
+  EXPECT_EQ(rows[2].rfind("WHILE OPENING BAD.NDX", 0), 0u) << rows[2];
+  session.SendKeys({"Space"});
+  EXPECT_EQ(session.WaitForExit(), 1);
+}
+
 }  // namespace
