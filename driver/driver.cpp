@@ -89,8 +89,8 @@ std::optional<int> ConvertOneDatabase(RunState& run) {
   const mapdb::DatabaseHeader header =
       mapdb::ReadDatabaseHeader(run.channels, run.databaseKind);
   run.itemCount = header.itemCount;
-  for (int i = 1; i <= 4; ++i) {
-    for (int k = 1; k <= 2; ++k) {
+  for (int i = 1; i <= kCornerCount; ++i) {
+    for (int k = 1; k <= kCornerValues; ++k) {
       run.corners.storedCorner[i][k] = header.storedCorner[i][k];
     }
   }

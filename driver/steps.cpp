@@ -31,8 +31,6 @@ constexpr TitleLine kTitleLines[] = {
     {18, 10, "accuracy, or proper execution on all computer systems.", false},
 };
 
-constexpr int kCornerCount = 4;
-
 }  // namespace
 
 void ShowTitleScreen(console::Console& console) {

@@ -43,6 +43,10 @@ constexpr std::uint8_t kTextForeground = console::kBrightWhite;
 constexpr std::uint8_t kTextBackground = console::kBlue;
 constexpr int kTitlePauseMilliseconds = 1000;
 
+// The map has four corners, each a pair of values.
+constexpr int kCornerCount = 4;
+constexpr int kCornerValues = 2;
+
 // The extent starts from these plain numbers, not from infinities.
 constexpr double kExtentSeed = 1e+23;
 
