@@ -1,0 +1,44 @@
+// Mercator, normal aspect (code 4).
+//
+// Closed formulas on the ellipsoid and the sphere: x from the longitude
+// difference, y from the conformal function t. True scale along the parallel
+// phi1 (the parameter file leaves it at the equator). No false easting or
+// northing. The poles project to infinity and are refused.
+#include <cmath>
+
+#include "projlib/constants.h"
+#include "projlib/families.h"
+#include "projlib/support.h"
+
+namespace quintaro::projlib {
+namespace {
+
+constexpr const char* kCannotComputeAtPoles =
+    "TRANSFORMATION CANNOT BE COMPUTED AT THE POLES";
+
+}  // namespace
+
+bool MercatorSetup(ProjectionSetup& s, const double param[10],
+                   Messages& /*messages*/) {
+  s.lambda0 = param[3] * kD2R;                          // 1.
+  const double phi1 = param[4] * kD2R;                  // 2.
+  const double sinphi1 = std::sin(phi1);                // 3.
+  s.m1 = std::cos(phi1) / std::sqrt(1.0 - s.es * sinphi1 * sinphi1);
+  return true;
+}
+
+bool MercatorForward(const ProjectionSetup& s, double lambda, double phi,
+                     TransformOutput& out, Messages& messages) {
+  if (std::fabs(std::fabs(phi) - kHalfPi) <= kEpsilon) {             // 1.
+    messages.Line(kCannotComputeAtPoles);
+    return false;
+  }
+  const double t = ConformalT(s.e, phi, std::sin(phi));              // 2.
+  const double x = s.a * s.m1 * AdjustLongitude(lambda - s.lambda0);  // 3.
+  const double y = -s.a * std::log(t) * s.m1;                        // 4.
+  out.x = x;
+  out.y = y;
+  return true;
+}
+
+}  // namespace quintaro::projlib
