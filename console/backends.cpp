@@ -21,7 +21,12 @@ class LineConsole : public Console {
  public:
   LineConsole(std::FILE* in, std::FILE* out)
       : in_(in), out_(out), inputEchoed_(isatty(fileno(in)) != 0) {}
-  ~LineConsole() override { std::fflush(out_); }
+  // The last line of a run is ended, so that a shell prompt does not follow
+  // it on the same line.
+  ~LineConsole() override {
+    if (open_) std::fputc('\n', out_);
+    std::fflush(out_);
+  }
 
   std::optional<std::string> ReadLine(bool lineEndAfter) override {
     std::fflush(out_);
