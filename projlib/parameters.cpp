@@ -1,0 +1,300 @@
+// Reading the projection-parameter file.
+//
+// The file is one sequence of items, spread over lines as the operator
+// likes:
+//   - blanks (spaces and tabs) before an item are skipped;
+//   - a numeric item ends at a blank, a comma or the line end;
+//   - a text item ends at a comma or the line end and loses its trailing
+//     blanks;
+//   - after an item, blanks are skipped and one comma or one line end is
+//     consumed;
+//   - an empty line is one empty item.
+// Lines end with CR LF, a bare LF or a bare CR. A Ctrl-Z byte ends the file
+// as the physical end does.
+//
+// Numbers are decimal: an optional sign, digits with an optional decimal
+// point, an optional exponent introduced by E or D. An empty numeric item
+// reads as 0. An integer item is rounded to the nearest integer, a half to
+// the even neighbour; a value outside the 16-bit range becomes the nearest
+// 16-bit value, which is never a valid code.
+#include "projlib/parameters.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "console/answers.h"
+#include "console/screen.h"
+
+#include <locale.h>  // newlocale, strtod_l
+
+namespace quintaro::projlib {
+namespace {
+
+constexpr int kEndOfFile = -1;
+constexpr int kCtrlZ = 0x1A;
+constexpr double kSecondsPerDegree = 3600.0;
+constexpr double kMinutesPerDegree = 60.0;
+
+constexpr const char* kInvalidProjection =
+    "INVALID PROJECTION - HIT ANY KEY TO CONTINUE";
+constexpr int kInvalidProjectionRow = console::kStatusRow;
+constexpr int kInvalidProjectionColumn = 1;
+constexpr int kInvalidProjectionCursorColumn = 78;
+
+constexpr const char* kNotANumber = "NOT A NUMBER: ";
+constexpr const char* kOutOfRange = "NUMBER OUT OF RANGE: ";
+// Longest piece of a refused item shown in the report.
+constexpr std::size_t kShownItemLength = 40;
+
+bool IsBlank(int ch) { return ch == ' ' || ch == '\t'; }
+bool IsLineEnd(int ch) { return ch == '\r' || ch == '\n'; }
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// The items of the file open on one channel.
+class ItemReader {
+ public:
+  ItemReader(files::Channels& channels, int channel)
+      : channels_(channels), channel_(channel) {}
+
+  // The number in the next item; 0 for an empty item. `what` names the item
+  // in a report.
+  double Real(const std::string& what) {
+    std::string text;
+    BeginItem();
+    while (!AtItemEnd(Peek(), true)) text.push_back(static_cast<char>(Take()));
+    EndItem();
+    return ToNumber(text, what);
+  }
+
+  // The next item rounded to a 16-bit integer.
+  std::int16_t Integer(const std::string& what) {
+    return RoundToInt16(Real(what));
+  }
+
+  // The next text item, without its leading and trailing blanks.
+  std::string Text() {
+    std::string text;
+    BeginItem();
+    while (!AtItemEnd(Peek(), false)) text.push_back(static_cast<char>(Take()));
+    while (!text.empty() && IsBlank(text.back())) text.pop_back();
+    EndItem();
+    return text;
+  }
+
+ private:
+  // The next byte without consuming it; kEndOfFile at the end of the file or
+  // from a Ctrl-Z on.
+  int Peek() {
+    if (!havePeeked_) {
+      peeked_ = atEnd_ ? kEndOfFile : channels_.ReadByte(channel_);
+      if (peeked_ == kCtrlZ) peeked_ = kEndOfFile;
+      if (peeked_ == kEndOfFile) atEnd_ = true;
+      havePeeked_ = true;
+    }
+    return peeked_;
+  }
+  int Take() {
+    const int ch = Peek();
+    if (ch != kEndOfFile) havePeeked_ = false;
+    return ch;
+  }
+
+  static bool AtItemEnd(int ch, bool numeric) {
+    return ch == kEndOfFile || ch == ',' || IsLineEnd(ch) ||
+           (numeric && IsBlank(ch));
+  }
+
+  // Skips the blanks before an item. The item must exist: at the end of the
+  // file the input has run out.
+  void BeginItem() {
+    while (IsBlank(Peek())) Take();
+    if (Peek() == kEndOfFile) {
+      throw files::FileFailure{files::kInputPastEndOfFile,
+                               channels_.FileName(channel_),
+                               files::Operation::kRead};
+    }
+  }
+
+  // Skips blanks, then one comma or one line end.
+  void EndItem() {
+    while (IsBlank(Peek())) Take();
+    const int ch = Peek();
+    if (ch == ',') {
+      Take();
+    } else if (ch == '\r') {
+      Take();
+      if (Peek() == '\n') Take();
+    } else if (ch == '\n') {
+      Take();
+    }
+  }
+
+  double ToNumber(const std::string& text, const std::string& what) const {
+    if (text.empty()) return 0.0;
+    std::string decimal;
+    if (!DecimalForm(text, decimal)) Refuse(kNotANumber, text, what);
+    // The C locale's decimal point, whatever locale the program runs in.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
+    const double value = strtod_l(decimal.c_str(), nullptr, cLocale);
+    if (!std::isfinite(value)) Refuse(kOutOfRange, text, what);
+    return value;
+  }
+
+  // Checks the number syntax and gives the text with E for a D exponent.
+  static bool DecimalForm(const std::string& text, std::string& decimal) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    decimal = text;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < n && IsDigit(text[i])) ++i, ++digits;
+    if (i < n && text[i] == '.') {
+      ++i;
+      while (i < n && IsDigit(text[i])) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' ||
+                  text[i] == 'd')) {
+      decimal[i] = 'E';
+      ++i;
+      if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+      std::size_t exponentDigits = 0;
+      while (i < n && IsDigit(text[i])) ++i, ++exponentDigits;
+      if (exponentDigits == 0) return false;
+    }
+    return i == n;
+  }
+
+  [[noreturn]] void Refuse(const char* why, const std::string& text,
+                           const std::string& what) const {
+    throw ParameterFileFailure{channels_.FileName(channel_), what,
+                               why + text.substr(0, kShownItemLength)};
+  }
+
+  // Nearest integer, a half to the even neighbour; saturated to 16 bits.
+  static std::int16_t RoundToInt16(double value) {
+    constexpr double kLow = std::numeric_limits<std::int16_t>::min();
+    constexpr double kHigh = std::numeric_limits<std::int16_t>::max();
+    double rounded = std::floor(value);
+    const double fraction = value - rounded;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(rounded, 2.0) != 0.0)) {
+      rounded += 1.0;
+    }
+    if (rounded < kLow) return std::numeric_limits<std::int16_t>::min();
+    if (rounded > kHigh) return std::numeric_limits<std::int16_t>::max();
+    return static_cast<std::int16_t>(rounded);
+  }
+
+  files::Channels& channels_;
+  int channel_;
+  int peeked_ = 0;
+  bool havePeeked_ = false;
+  bool atEnd_ = false;
+};
+
+enum class Hemisphere { kLatitude, kLongitude };
+
+// Degrees, minutes, seconds and a hemisphere letter. The sign comes from the
+// letter only: "N" for a latitude, "E" for a longitude (either case) are
+// positive, any other text is negative.
+double ReadAngleGroup(ItemReader& reader, Hemisphere kind,
+                      const std::string& what) {
+  const double degrees = reader.Real("DEGREES OF " + what);
+  const double minutes = reader.Real("MINUTES OF " + what);
+  const double seconds = reader.Real("SECONDS OF " + what);
+  std::string letter = reader.Text();
+  for (char& ch : letter) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  const char* positive = kind == Hemisphere::kLatitude ? "N" : "E";
+  const double sign = letter == positive ? 1.0 : -1.0;
+  return DmsToDegrees(sign, degrees, minutes, seconds);
+}
+
+double Latitude(ItemReader& reader, const std::string& what) {
+  return ReadAngleGroup(reader, Hemisphere::kLatitude, what);
+}
+double Longitude(ItemReader& reader, const std::string& what) {
+  return ReadAngleGroup(reader, Hemisphere::kLongitude, what);
+}
+
+void ReportInvalidCode(console::Console& console) {
+  console.Locate(kInvalidProjectionRow, kInvalidProjectionColumn);
+  console.Write(kInvalidProjection);
+  console.Locate(kInvalidProjectionRow, kInvalidProjectionCursorColumn);
+  console.Flush();
+  console::WaitForKey(console, kInvalidProjection);
+}
+
+// Steps 1 to 5; the caller closes the file.
+void ReadItems(ItemReader& reader, ProjectionParameters& p,
+               console::Console& console) {
+  double* param = p.param;
+  for (int i = 1; i <= 8; ++i) param[i] = 0.0;                 // 1.
+  p.code = reader.Integer("THE PROJECTION CODE");              // 2.
+  param[1] = reader.Real("THE SEMI-MAJOR AXIS");               // 3.
+  param[2] = reader.Real("THE SEMI-MINOR AXIS");               // 4.
+  switch (p.code) {                                            // 5.
+    case 1:
+    case 6:
+      param[3] = Longitude(reader, "THE CENTRAL MERIDIAN");
+      param[4] = reader.Real("THE SCALE FACTOR");
+      break;
+    case 2:
+    case 3:
+    case 8:
+      param[3] = Latitude(reader, "THE FIRST STANDARD PARALLEL");
+      param[4] = Latitude(reader, "THE SECOND STANDARD PARALLEL");
+      param[5] = Longitude(reader, "THE CENTRAL MERIDIAN");
+      break;
+    case 4:
+    case 5:
+      param[3] = Longitude(reader, "THE CENTRAL MERIDIAN");
+      break;
+    case 7:
+      param[3] = reader.Real("THE SCALE FACTOR");
+      param[4] = Latitude(reader, "THE LATITUDE OF ORIGIN");
+      param[5] = Longitude(reader, "THE FIFTH PARAMETER (A LONGITUDE)");
+      param[6] = Latitude(reader, "THE LATITUDE OF THE FIRST POINT");
+      param[7] = Longitude(reader, "THE LONGITUDE OF THE FIRST POINT");
+      param[8] = Latitude(reader, "THE LATITUDE OF THE SECOND POINT");
+      param[9] = Longitude(reader, "THE LONGITUDE OF THE SECOND POINT");
+      break;
+    default:
+      ReportInvalidCode(console);
+      break;
+  }
+}
+
+}  // namespace
+
+double DmsToDegrees(double sign, double degrees, double minutes,
+                    double seconds) {
+  return (std::fabs(degrees) + std::fabs(minutes) / kMinutesPerDegree +
+          std::fabs(seconds) / kSecondsPerDegree) *
+         sign;
+}
+
+void ReadProjectionParameters(files::Channels& channels, int channel,
+                              ProjectionParameters& p,
+                              console::Console& console) {
+  ItemReader reader(channels, channel);
+  try {
+    ReadItems(reader, p, console);
+  } catch (...) {
+    // The file is closed on every way out; the failure that brought us here
+    // is the one to report.
+    try {
+      channels.Close(channel);
+    } catch (const files::FileFailure&) {
+    }
+    throw;
+  }
+  channels.Close(channel);                                     // 6.
+}
+
+}  // namespace quintaro::projlib
