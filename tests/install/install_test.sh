@@ -30,7 +30,7 @@ if command -v groff >/dev/null 2>&1; then
     warnings=$(groff -man -ww -z -Tutf8 "$prefix/share/man/man1/quintaro.1" 2>&1) ||
         fail "groff failed on the manual page"
     [ -z "$warnings" ] || fail "manual page warnings: $warnings"
-    text=$(groff -man -Tutf8 -P-c "$prefix/share/man/man1/quintaro.1" 2>/dev/null | col -b)
+    text=$(groff -man -Tutf8 -P-cbou "$prefix/share/man/man1/quintaro.1" 2>/dev/null)
     for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" FILES; do
         printf '%s\n' "$text" | grep -q "^$section" || fail "manual page lacks the section $section"
     done
