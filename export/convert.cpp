@@ -24,11 +24,12 @@ constexpr int kSeriesLabelStep = 2;
 
 // The counter stands on row 25 while messages (short items, refused points)
 // keep flowing where they were: the cursor goes back after the counter.
-void ShowProgress(console::Console& console, std::int64_t item) {
+// The item counter is a 4-byte real: item k shows as the float k.
+void ShowProgress(console::Console& console, float item) {
   const int row = console.Screen().Row();
   const int column = console.Screen().Column();
   console.Locate(console::kStatusRow, kProgressColumn);
-  console.Write(console::PlainNumber(static_cast<float>(item)));
+  console.Write(console::PlainNumber(item));
   console.Locate(row, column);
 }
 
@@ -182,9 +183,13 @@ void ConvertItems(Conversion& c) {
         ConvertItem(c, item, record, *range, count);
       }
     }
-    if (live) ShowProgress(c.console, item);
+    if (live) ShowProgress(c.console, static_cast<float>(item));
   }
-  if (lastItem >= 1 && (!live || lastVisited < lastItem)) ShowProgress(c.console, lastItem);
+  // The last number is the largest whole number not above ItemCount, also
+  // beyond the loop's cap (1E+30 for an ItemCount of 1e30).
+  if (lastItem >= 1 && (!live || lastVisited < lastItem)) {
+    ShowProgress(c.console, std::floor(c.itemCount));
+  }
 }
 
 }  // namespace quintaro::exporter

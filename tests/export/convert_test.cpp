@@ -76,13 +76,13 @@ TEST(ItemLoop, ConvertsItemsUpToTheItemCount) {
        "     3.00|     30.00| 100      3\r\n",
        " 5 "},
       // A damaged count: the loop ends at the index file's last record and
-      // shows the last item number it would have reached (2^53, as a
-      // 4-byte real in its shortest form).
+      // shows the last item number it would have reached, the largest
+      // whole number not above the count.
       {1e30f,
        "     1.00|     10.00| 100      1\r\n"
        "     2.00|     20.00| 100      2\r\n"
        "     3.00|     30.00| 100      3\r\n",
-       " 9007199000000000 "},
+       " 1E+30 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.itemCount);
