@@ -66,18 +66,9 @@ inline std::string Script(const std::vector<std::string>& lines) {
   return text;
 }
 
-// The first fault of an output file: a line without CR LF (a partial line),
-// a bare CR or LF, a "nan" or "inf" word or a "*" fill (a number that is not
-// finite); "" when there is none.
-inline std::string OutputFault(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      ++i;
-    } else if (text[i] == '\r' || text[i] == '\n') {
-      return "a bare CR or LF at byte " + std::to_string(i);
-    }
-  }
-  if (!text.empty() && text.back() != '\n') return "a partial last line";
+// A "nan" or "inf" word in any case, or a "*" fill (how a number that is
+// not finite would show); "" when there is none.
+inline std::string NonFiniteFault(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   auto letter = [&](std::size_t i) {
@@ -93,6 +84,21 @@ inline std::string OutputFault(std::string_view text) {
   }
   if (lower.find('*') != std::string::npos) return "a \"*\" fill";
   return {};
+}
+
+// The first fault of an output file: a line without CR LF (a partial line),
+// a bare CR or LF, a "nan" or "inf" word or a "*" fill (a number that is not
+// finite); "" when there is none.
+inline std::string OutputFault(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      ++i;
+    } else if (text[i] == '\r' || text[i] == '\n') {
+      return "a bare CR or LF at byte " + std::to_string(i);
+    }
+  }
+  if (!text.empty() && text.back() != '\n') return "a partial last line";
+  return NonFiniteFault(text);
 }
 
 inline std::size_t CountLines(std::string_view text) {

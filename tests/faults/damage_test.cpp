@@ -1,0 +1,276 @@
+// Whole runs on damaged databases and absurd projection parameters, and
+// output files that become unwritable part-way: the run either converts
+// what is there or stops with the failure's text, where it happened and a
+// key wait (exit status 1); it never crashes or hangs, and the output files
+// never hold a partial line written as if complete, a NaN or an infinity.
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/backends.h"
+#include "driver/driver.h"
+#include "files/channels.h"
+#include "tests/faults/fault_support.h"
+
+namespace quintaro::faulttest {
+namespace {
+
+using testsupport::DorvaDatabase;
+using testsupport::DorvaItem;
+using testsupport::ReadFileBytes;
+using testsupport::TempDir;
+using testsupport::WriteFileBytes;
+
+// A point line of the digit file: northing, then easting.
+std::string PointLine(const std::string& y, const std::string& x) {
+  return " " + std::string(12 - y.size(), ' ') + y + " " + std::string(12 - x.size(), ' ') + x +
+         "\r\n";
+}
+
+std::vector<std::string> With(std::vector<std::string> first, std::vector<std::string> then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
+
+// The answers of a whole Cartesian run of `name`, then a key for a stop.
+std::string CartesianRun(const std::string& name) {
+  return Script(With(With({name}, HeaderAnswers()), {"", ""}));
+}
+
+void ExpectCleanOutputs(const std::string& base) {
+  for (const char* ext : {".DIG", ".ATT", ".SIT"}) {
+    SCOPED_TRACE(base + ext);
+    EXPECT_EQ(OutputFault(ReadFileBytes(base + ext)), "");
+  }
+}
+
+// A line map of many points: its digit file is long.
+DorvaDatabase LongMap(int items) {
+  DorvaDatabase db('C');
+  db.corners = {{{0, 0}, {1000, 0}, {1000, 500}, {0, 500}}};
+  for (int i = 0; i < items; ++i) {
+    std::vector<testsupport::DorvaPoint> points;
+    for (int j = 0; j < 5000; ++j) points.push_back({j * 0.5, j * 0.25});
+    db.AddItem(5, static_cast<float>(i), points);
+  }
+  return db;
+}
+
+void ExpectDiskFullStop(const ProgramRun& run, const std::string& file) {
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("Disk full"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("WHILE WRITING " + file), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Hit any key to return to system"), std::string::npos);
+}
+
+TEST(WriteFailure, FileSizeLimitStopsWithDiskFull) {
+  TempDir dir;
+  LongMap(1).Write(dir / "MAP");
+  constexpr rlim_t kLimit = 32 * 1024;  // standard output stays far below it
+  const ProgramRun run = RunProgram(dir.Path(), CartesianRun("MAP"), kLimit);
+  ExpectDiskFullStop(run, "MAP.DIG");
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "MAP.DIG").c_str(), &st), 0);
+  EXPECT_LE(static_cast<rlim_t>(st.st_size), kLimit);
+  EXPECT_GT(st.st_size, 0);  // the blocks before the failure stay
+}
+
+TEST(WriteFailure, FullFileSystemStopsWithDiskFull) {
+  TempDir dir;
+  const std::string mount = dir / "small";
+  ASSERT_EQ(::mkdir(mount.c_str(), 0755), 0);
+  if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, "size=256k") != 0) {
+    GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+  }
+  LongMap(3).Write(mount + "/MAP");  // 120 KB of points, 420 KB of digit file
+  const ProgramRun run = RunProgram(dir.Path(), CartesianRun("small/MAP"));
+  ExpectDiskFullStop(run, "small/MAP.DIG");
+  ::umount(mount.c_str());
+}
+
+TEST(WriteFailure, FailedCloseOfTheSiteFileStops) {
+  TempDir dir;
+  SmallMap().Write(dir / "MAP");
+  console::ScriptedConsole console(With(With({dir / "MAP"}, HeaderAnswers()), {"", ""}));
+  files::Channels channels;
+  channels.SetFaultHook([](files::Operation op, int channel, const std::string&, std::uint64_t) {
+    return op == files::Operation::kClose && channel == 5 ? files::kDeviceIoError : 0;
+  });
+  ::testing::internal::CaptureStderr();
+  const int status = driver::RunConverter(console, channels);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(console.Transcript().find("Device I/O error"), std::string::npos);
+  EXPECT_NE(console.Transcript().find("Hit any key to return to system"), std::string::npos);
+  ExpectCleanOutputs(dir / "MAP");  // the digit and attribute files are complete
+}
+
+// The database files unusable, or shorter than the index says.
+TEST(DatabaseFiles, DirectoriesLinkLoopsAndShortFiles) {
+  struct Case {
+    const char* name;
+    const char* shell;  // run in the directory after MAP is written
+    int status;
+    const char* screen;  // a line the screen must show
+  };
+  const Case cases[] = {
+      {"index a directory", "rm MAP.NDX && mkdir MAP.NDX", 1, "WHILE OPENING MAP.NDX"},
+      {"coordinates a directory", "rm MAP.LSF && mkdir MAP.LSF", 1, "WHILE OPENING MAP.LSF"},
+      {"index a link loop", "rm MAP.NDX && ln -s MAP.NDX MAP.NDX", 1, "WHILE OPENING MAP.NDX"},
+      {"coordinates a link loop", "rm MAP.LSF && ln -s MAP.LSF MAP.LSF", 1,
+       "WHILE OPENING MAP.LSF"},
+      {"coordinates cut after the corners", "truncate -s 40 MAP.LSF", 0, " 3 "},
+      {"index cut to two items", "truncate -s 60 MAP.NDX", 0, " 3 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    SmallMap().Write(dir / "MAP");
+    ASSERT_EQ(std::system(("cd '" + dir.Path() + "' && " + c.shell).c_str()), 0);
+    const ProgramRun run = RunProgram(dir.Path(), CartesianRun("MAP"));
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_NE(run.out.find(c.screen), std::string::npos) << run.out;
+    if (c.status == 1) {
+      EXPECT_NE(run.out.find("Path/File access error"), std::string::npos) << run.out;
+      EXPECT_FALSE(testsupport::FileExists(dir / "MAP.DIG"));
+    } else {
+      ExpectCleanOutputs(dir / "MAP");
+    }
+  }
+  {
+    // Points past the end of the coordinate file read as (0, 0).
+    TempDir dir;
+    DorvaDatabase db = SmallMap();
+    db.coordinateBytes = 5 * 8;
+    db.Write(dir / "MAP");
+    ASSERT_EQ(RunProgram(dir.Path(), CartesianRun("MAP")).status, 0);
+    EXPECT_NE(ReadFileBytes(dir / "MAP.DIG").find("A   3\r\n" + PointLine("0.00", "0.00")),
+              std::string::npos);
+  }
+}
+
+// One database with every kind of damage the index can carry.
+TEST(DamagedIndex, HugeCountsAndRecordNumbersAndEmptyItemsOfEveryClass) {
+  TempDir dir;
+  DorvaDatabase db('C');
+  db.corners = {{{0, 0}, {1000, 0}, {1000, 500}, {0, 500}}};
+  db.itemCount = 1e30f;
+  db.AddItem(5, 1, {{1, 1}, {2, 2}}).firstRecord = 1e30f;  // a huge negative count
+  {
+    DorvaItem& far = db.AddItem(5, 2, {{1, 1}});
+    far.firstRecord = 1e30f;  // one point, past the end: (0, 0)
+    far.lastRecord = 1e30f;
+  }
+  db.AddItem(5, 3, {{1, 1}}).firstRecord = -3;
+  db.AddItem(150, 4, {{1, 1}}).lastRecord = -1e30f;
+  db.AddItem(5, 5, {{1, 1}}).firstRecord = 0.4f;  // rounds to record 0
+  const float classes[] = {5, 150, 250, 350, 450, 550, 650, 750};
+  for (float code : classes) {
+    for (float shortBy : {1.0f, 5.0f}) {  // 0 points, then -4
+      DorvaItem& item = db.AddItem(code, 6, {{9, 9}});
+      item.firstRecord = 20;
+      item.lastRecord = 20 - shortBy;
+    }
+  }
+  db.AddItem(5, 7, {{3, 4}, {5, 6}});  // still converted after all that
+  db.Write(dir / "MAP");
+
+  const ProgramRun run = RunProgram(dir.Path(), CartesianRun("MAP"));
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  ExpectCleanOutputs(dir / "MAP");
+  const std::string dig = ReadFileBytes(dir / "MAP.DIG");
+  // The header, the one point past the end, the two-point line.
+  EXPECT_EQ(CountLines(dig), 14u + 2u + 3u) << dig;
+  EXPECT_NE(dig.find("A   1\r\n" + PointLine("0.00", "0.00")), std::string::npos);
+  EXPECT_NE(dig.find("A   2\r\n" + PointLine("4.00", "3.00") + PointLine("6.00", "5.00")),
+            std::string::npos);
+  EXPECT_EQ(ReadFileBytes(dir / "MAP.ATT"),
+            "L          4.00          5.00         5         7\r\n");
+  EXPECT_EQ(CountLines(ReadFileBytes(dir / "MAP.SIT")), 2u);
+  // Short-item messages: the huge negative count, the one-point item and
+  // the 0 and -4 point items of the three vector classes.
+  std::size_t messages = 0;
+  for (std::size_t at = run.out.find("CONTAINS LESS THAN 2 POINTS"); at != std::string::npos;
+       at = run.out.find("CONTAINS LESS THAN 2 POINTS", at + 1)) {
+    ++messages;
+  }
+  EXPECT_EQ(messages, 2u + 6u) << run.out;
+  // The counter ends at the largest whole number not above ItemCount.
+  EXPECT_NE(run.out.find(" 1E+30 "), std::string::npos) << run.out;
+}
+
+// Every code with absurd values: only the library's own messages, and no
+// number that is not finite in any file.
+TEST(AbsurdParameters, EveryCodeConvertsWithoutNaNOrInfinity) {
+  struct Case {
+    const char* name;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"1 zero axes", "1,0,0,105,0,0,W,0.9996"},
+      {"1 b above a", "1,6356.584,6378.206,105,0,0,W,0.9996"},
+      {"6 scale 0", "6,6378.206,6356.584,105,0,0,W,0"},
+      {"6 negative axes", "6,-6378.206,-6356.584,105,0,0,W,0.9996"},
+      {"2 parallels at the pole", "2,6378.206,6356.584,90,0,0,N,90,0,0,N,105,0,0,W"},
+      {"2 symmetric parallels", "2,6378.206,6356.584,30,0,0,N,30,0,0,S,105,0,0,W"},
+      {"2 zero axes", "2,0,0,29,30,0,N,45,30,0,N,105,0,0,W"},
+      {"3 parallels at both poles", "3,6378.206,6356.584,90,0,0,N,90,0,0,S,105,0,0,W"},
+      {"3 one parallel at the pole", "3,6378.206,6356.584,90,0,0,N,90,0,0,N,105,0,0,W"},
+      {"3 b above a", "3,6356.584,6378.206,33,0,0,N,45,0,0,N,105,0,0,W"},
+      {"8 equal parallels at the equator", "8,6378.206,6356.584,0,0,0,N,0,0,0,N,105,0,0,W"},
+      {"8 b above a", "8,6356.584,6378.206,29,30,0,N,45,30,0,N,105,0,0,W"},
+      {"4 zero axes", "4,0,0,105,0,0,W"},
+      {"4 huge axes", "4,1e308,1e308,105,0,0,W"},
+      {"4 huge minutes", "4,6370.997,6370.997,0,1e300,0,W"},
+      {"5 zero axes", "5,0,0,105,0,0,W"},
+      {"5 b above a", "5,6356.584,6378.206,105,0,0,W"},
+      {"7 one point twice", "7,6378.206,6356.584,0.9996,40,0,0,N,0,0,0,E,40,0,0,N,105,0,0,W,"
+                            "40,0,0,N,105,0,0,W"},
+      {"7 points at the poles", "7,6378.206,6356.584,0.9996,40,0,0,N,0,0,0,E,90,0,0,N,105,0,0,W,"
+                                "90,0,0,S,100,0,0,W"},
+      {"7 origin at the pole, scale 0", "7,6378.206,6356.584,0,90,0,0,N,0,0,0,E,38,0,0,N,"
+                                        "110,0,0,W,42,0,0,N,100,0,0,W"},
+      {"7 zero axes", "7,0,0,0.9996,40,0,0,N,0,0,0,E,38,0,0,N,110,0,0,W,42,0,0,N,100,0,0,W"},
+      {"0 invalid", "0,6378.206,6356.584"},
+      {"-1 invalid", "-1,6378.206,6356.584"},
+  };
+  // Lines a run may show: the title, the dialogue, corners, the library's
+  // messages, short-item messages and the item counter.
+  const std::regex allowed(
+      "|.*Q U I N T A R O|.*Version X.XX.*|.*Open File XX-XXXX|.*Ruth O. Baxley|.*Northfield "
+      "Mapping Unit|.*DISCLAIMER.*|Although program tests.*|or implied.*|accuracy, or proper.*|"
+      "ENTER .*|FOLLOWING QUESTIONS? ARE FOR .*|CORNERS\\(METERS\\) = .*|ILLEGAL PROJECTION|"
+      " EQUAL LATITUDES FOR ST. PARALLELS ON OPPOSITE | SIDES OF EQUATOR|POINT CANNOT BE "
+      "PROJECTED|TRANSFORMATION CANNOT BE COMPUTED AT THE POLES|POINT PROJECTS INTO INFINITY| "
+      "IMPROPER PARAMETER|INVALID PROJECTION - HIT ANY KEY TO CONTINUE *| [0-9]+  CONTAINS LESS "
+      "THAN 2 POINTS| [0-9]+ ");
+  DorvaDatabase db = SmallGeodeticMap();
+  db.AddItem(320, 9, {{90, 0}, {-90, 180}, {0, 75}, {0, -105}, {40, 75}});  // poles, antipodes
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    db.Write(dir / "GEO");
+    WriteFileBytes(dir / "P.PRJ", std::string(c.file) + "\r\n");
+    const bool invalid = c.name[0] == '0' || c.name[0] == '-';
+    std::vector<std::string> answers = {"GEO", "P.PRJ"};
+    if (invalid) answers.push_back("");  // the key of the invalid-code report
+    const ProgramRun run = RunProgram(dir.Path(), Script(With(With(answers, HeaderAnswers()), {""})));
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    ExpectCleanOutputs(dir / "GEO");
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_TRUE(std::regex_match(line, allowed)) << "unexpected line: [" << line << "]";
+    }
+    EXPECT_EQ(NonFiniteFault(run.out), "") << run.out;
+  }
+}
+
+}  // namespace
+}  // namespace quintaro::faulttest
