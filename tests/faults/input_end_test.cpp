@@ -32,6 +32,7 @@ struct Step {
   std::string screen;    // the text standard output ends with there
   std::string answer;    // the answer to it in the full script
   int dig, att, sit;     // the output files if the input ends here
+  int status = 2;        // the exit status then (0 at the database prompt)
 };
 
 struct Scenario {
@@ -123,6 +124,23 @@ std::vector<Scenario> Scenarios() {
     };
     all.push_back(std::move(s));
   }
+  {
+    // The stop on a failure that nothing traps waits for its key; the run
+    // has failed either way, so the status stays 1.
+    Scenario s{"FailureStopKey", "MAP",
+               [](const TempDir& dir) {
+                 SmallMap().Write(dir / "MAP");
+                 ASSERT_EQ(::unlink((dir / "MAP.LSF").c_str()), 0);
+                 ASSERT_EQ(::mkdir((dir / "MAP.LSF").c_str(), 0755), 0);
+               },
+               {}};
+    const int a = kAbsent;
+    s.steps = {
+        {kDatabasePrompt, kDatabasePrompt, "MAP", a, a, a},
+        {"", "Hit any key to return to system", "", a, a, a, 1},
+    };
+    all.push_back(std::move(s));
+  }
   return all;
 }
 
@@ -168,6 +186,8 @@ TEST(InputEnds, AtEveryPromptAndKeyWait) {
       if (step.question == kDatabasePrompt) {
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
+      } else if (step.status != 2) {
+        EXPECT_EQ(run.status, step.status);
       } else {
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("input ended"), std::string::npos) << run.err;
