@@ -74,16 +74,17 @@ bool TransformPoint(const TransformInput& in, TransformOutput& out,
     // with them, and its message has already been shown.
     return false;
   }
+  // 5. (for either direction) An unknown code has no step to run.
+  if (entry == nullptr) {
+    messages.Line(kIllegalProjection);
+    return false;
+  }
   // 4. Direction. No inverse transformation exists: a call that asks for
   // one is refused without a message, and nothing is written.
   if (direction == kInverse) return false;
   // 5. Forward step, into a local pair first: a result that is not a finite
   // number is refused (without a message of its own), so `out` only ever
   // receives usable coordinates.
-  if (entry == nullptr) {
-    messages.Line(kIllegalProjection);
-    return false;
-  }
   TransformOutput result = out;
   if (!entry->forward(setup, in.longitude * kD2R, in.latitude * kD2R, result,
                       messages)) {
