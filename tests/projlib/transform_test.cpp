@@ -182,14 +182,17 @@ TEST(TransformPoint, NonFiniteResultIsRefused) {
   }
 }
 
-// Only the forward transformation exists: direction 2 is refused silently;
-// any other value is forward.
+// Only the forward transformation exists: direction 2 is refused silently
+// (an unknown code is still reported); any other value is forward.
 TEST(TransformPoint, Direction) {
   Session s;
   FillParam(s.param, {kGrs80A, kGrs80B, 0});
   EXPECT_FALSE(s.Project(4, 10, 20, projlib::kInverse));
   EXPECT_EQ(s.out.x, 7);
   EXPECT_TRUE(s.messages.lines.empty());
+  EXPECT_FALSE(s.Project(9, 10, 20, projlib::kInverse));
+  EXPECT_EQ(s.messages.lines, std::vector<std::string>{"ILLEGAL PROJECTION"});
+  s.messages.lines.clear();
   EXPECT_TRUE(s.Project(4, 10, 20, 0));
   const TransformOutput forward = s.out;
   EXPECT_TRUE(s.Project(4, 10, 20, kForward));
