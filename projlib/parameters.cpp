@@ -50,6 +50,11 @@ constexpr const char* kOutOfRange = "NUMBER OUT OF RANGE: ";
 // Longest piece of a refused item shown in the report.
 constexpr std::size_t kShownItemLength = 40;
 
+// An item ends after this many characters, as a line of the parameter file
+// could hold: a file that never ends an item (a device such as /dev/zero
+// given as the file name) must not be read for ever.
+constexpr std::size_t kMaxItemLength = 255;
+
 bool IsBlank(int ch) { return ch == ' ' || ch == '\t'; }
 bool IsLineEnd(int ch) { return ch == '\r' || ch == '\n'; }
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
@@ -65,7 +70,9 @@ class ItemReader {
   double Real(const std::string& what) {
     std::string text;
     BeginItem();
-    while (!AtItemEnd(Peek(), true)) text.push_back(static_cast<char>(Take()));
+    while (text.size() < kMaxItemLength && !AtItemEnd(Peek(), true)) {
+      text.push_back(static_cast<char>(Take()));
+    }
     EndItem();
     return ToNumber(text, what);
   }
@@ -79,7 +86,9 @@ class ItemReader {
   std::string Text() {
     std::string text;
     BeginItem();
-    while (!AtItemEnd(Peek(), false)) text.push_back(static_cast<char>(Take()));
+    while (text.size() < kMaxItemLength && !AtItemEnd(Peek(), false)) {
+      text.push_back(static_cast<char>(Take()));
+    }
     while (!text.empty() && IsBlank(text.back())) text.pop_back();
     EndItem();
     return text;
