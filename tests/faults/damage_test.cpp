@@ -274,3 +274,33 @@ TEST(AbsurdParameters, EveryCodeConvertsWithoutNaNOrInfinity) {
 
 }  // namespace
 }  // namespace quintaro::faulttest
+
+namespace quintaro::faulttest {
+namespace {
+
+// Parameter files that are not files: a device that never ends an item, an
+// empty device, a directory.
+TEST(ParameterFileNames, DevicesAndDirectories) {
+  struct Case {
+    const char* name;
+    int status;
+    const char* screen;
+  };
+  const Case cases[] = {
+      {"/dev/zero", 1, "WHILE READING THE PROJECTION CODE FROM /dev/zero"},
+      {"/dev/null", 1, "Input past end of file"},
+      {".", 2, "AN ERROR HAS OCCURRED OPENING PROJECTION PARAMETERS FILE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    SmallGeodeticMap().Write(dir / "GEO");
+    const ProgramRun run = RunProgram(dir.Path(), Script({"GEO", c.name, ""}));
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_NE(run.out.find(c.screen), std::string::npos) << run.out;
+    EXPECT_FALSE(testsupport::FileExists(dir / "GEO.DIG"));
+  }
+}
+
+}  // namespace
+}  // namespace quintaro::faulttest
