@@ -247,8 +247,8 @@ char* WriteFittingField(char* out, std::uint64_t units, bool negative, int width
 
 }  // namespace
 
-char* FormatNumberField(char* out, double value, bool isSingle, int width,
-                        int decimals, Overflow overflow) {
+char* detail::FormatNumberFieldInFull(char* out, double value, bool isSingle,
+                                      int width, int decimals, Overflow overflow) {
   if (isSingle) value = static_cast<float>(value);
   if (!std::isfinite(value)) {
     for (int i = 0; i < width; ++i) *out++ = '*';

@@ -6,7 +6,10 @@
 // with at most one "."). Values fill the fields from left to right.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,8 +61,174 @@ std::size_t FormatNumberField(std::string& out, double value, bool isSingle,
 // field with "*". `decimals` is clamped to 0..kMaxFieldDecimals.
 constexpr int kMaxFieldDecimals = 30;
 constexpr int kNumberFieldSlack = 350;
-char* FormatNumberField(char* out, double value, bool isSingle, int width,
-                        int decimals, Overflow overflow);
+inline char* FormatNumberField(char* out, double value, bool isSingle, int width,
+                               int decimals, Overflow overflow);
+
+namespace detail {
+
+// Every case: overflow, exponent form, values near a rounding half, values
+// that are not finite.
+char* FormatNumberFieldInFull(char* out, double value, bool isSingle, int width,
+                              int decimals, Overflow overflow);
+
+constexpr int kQuickMaxDecimals = 15;
+constexpr double kQuickPow10[kQuickMaxDecimals + 1] = {
+    1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr std::uint64_t kQuickUnitLimit[] = {
+    1ULL,
+    10ULL,
+    100ULL,
+    1000ULL,
+    10000ULL,
+    100000ULL,
+    1000000ULL,
+    10000000ULL,
+    100000000ULL,
+    1000000000ULL,
+    10000000000ULL,
+    100000000000ULL,
+    1000000000000ULL,
+    10000000000000ULL,
+    100000000000000ULL,
+    1000000000000000ULL,
+    10000000000000000ULL};
+constexpr int kQuickMaxColumns = 16;  // digits a field may hold on this road
+// Scaled magnitudes below this convert to integers exactly.
+constexpr double kQuickScaledLimit = 0x1p52;
+// Bound, relative to the scaled magnitude, of the distance between the
+// scaled binary value and the scaled shortest decimal form (half an ulp of
+// the value plus the rounding of the multiplication, with room to spare).
+constexpr double kQuickDoubleError = 0x1p-50;
+constexpr double kQuickSingleError = 0x1p-22;
+inline constexpr char kQuickDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The eight decimal digits of n < 10^8 as one little-endian word, most
+// significant digit in the lowest byte, without the '0' bias: byte k holds
+// digit k. Two 4-digit halves in 32-bit lanes, split into 2-digit numbers
+// in 16-bit lanes (floor(x / 100) = (x * 10486) >> 20 for x < 10^4), then
+// into digits in bytes (floor(x / 10) = (x * 103) >> 10 for x < 100).
+inline std::uint64_t EightDigitsWord(std::uint64_t n) {
+  const std::uint64_t merged = (n / 10000) | ((n % 10000) << 32);
+  const std::uint64_t top = ((merged * 10486) >> 20) & ((0x7FULL << 32) | 0x7FULL);
+  const std::uint64_t bottom = merged - 100 * top;
+  const std::uint64_t hundreds = (bottom << 16) + top;
+  std::uint64_t tens = (hundreds * 103) >> 10;
+  tens &= (0xFULL << 48) | (0xFULL << 32) | (0xFULL << 16) | 0xFULL;
+  return tens + ((hundreds - 10 * tens) << 8);
+}
+
+// A field of 11 columns or more with 2 decimals and a whole-number part
+// below 10^8, the point lines and labels of map coordinates: blanks, the
+// sign, the whole-number digits (at least a "0"), the point and the two
+// decimals, right-aligned, with no branch on the number of digits.
+inline char* WriteTwoDecimalsWord(char* out, std::uint64_t units, bool negative,
+                                  int width) {
+  const std::uint64_t whole = units / 100;
+  const auto cents = static_cast<unsigned>(units % 100);
+  const std::uint64_t digits = EightDigitsWord(whole);
+  // Leading zero digits (7 for a whole-number part of 0: its "0" stays).
+  const int zeros = std::countr_zero(digits | (std::uint64_t{1} << 56)) / 8;
+  const std::uint64_t blankMask = (std::uint64_t{1} << (8 * zeros)) - 1;
+  // '0' where a digit stands, ' ' where a leading zero was.
+  const std::uint64_t text =
+      digits + 0x3030303030303030ULL - (0x1010101010101010ULL & blankMask);
+  char* const end = out + width;
+  std::memset(out, ' ', static_cast<std::size_t>(width - 8 - 3));
+  std::memcpy(end - 11, &text, 8);
+  // The column before the first digit: the sign, or the blank it already
+  // holds (a field of 11 columns has that column only for a sign).
+  if (width > 11) {
+    end[-12 + zeros] = negative ? '-' : ' ';
+  } else if (negative) {
+    end[-12 + zeros] = '-';
+  }
+  end[-3] = '.';
+  end[-2] = kQuickDigitPairs[2 * cents];
+  end[-1] = kQuickDigitPairs[2 * cents + 1];
+  return end;
+}
+
+inline char* WritePair(char* p, unsigned pair) {
+  p[-2] = kQuickDigitPairs[2 * pair];
+  p[-1] = kQuickDigitPairs[2 * pair + 1];
+  return p - 2;
+}
+
+}  // namespace detail
+
+// The common case, inline for the record writers: a finite value that fits
+// its field and whose scaled binary value is far enough from a rounding half
+// that the shortest decimal form rounds the same way. The field is written
+// from its right end; every other case goes to FormatNumberFieldInFull,
+// which gives the same bytes for the values taken here.
+inline char* FormatNumberField(char* out, double value, bool isSingle, int width,
+                               int decimals, Overflow overflow) {
+  using namespace detail;
+  if (isSingle) value = static_cast<float>(value);
+  if (decimals >= 0 && decimals <= kQuickMaxDecimals && width >= 1) {
+    const double magnitude = value < 0 ? -value : value;
+    const double scaled = magnitude * kQuickPow10[decimals];
+    if (scaled < kQuickScaledLimit) {  // false for NaN and infinities
+      const auto whole = static_cast<std::uint64_t>(scaled);
+      const double fraction = scaled - static_cast<double>(whole);
+      const double error = scaled * (isSingle ? kQuickSingleError : kQuickDoubleError);
+      const double fromHalf = fraction - 0.5;
+      const bool negative = value < 0;
+      // Columns left for digits once the sign and the point have theirs.
+      const int columns = width - (negative ? 1 : 0) - (decimals > 0 ? 1 : 0);
+      if ((fromHalf > error || fromHalf < -error) && columns >= decimals && columns >= 1) {
+        std::uint64_t units = whole + (fromHalf > 0 ? 1 : 0);
+        if constexpr (std::endian::native == std::endian::little) {
+          // Room for the sign, eight digits, the point and the decimals.
+          constexpr int kWordWidth = 12;
+          constexpr std::uint64_t kWordUnits = 10000000000ULL;  // 10^8 whole
+          if (decimals == 2 && width >= kWordWidth - 1 && units < kWordUnits &&
+              (width >= kWordWidth || !negative)) {
+            return WriteTwoDecimalsWord(out, units, negative, width);
+          }
+        }
+        if (columns > kQuickMaxColumns || units < kQuickUnitLimit[columns]) {
+          char* const end = out + width;
+          char* p = end;
+          int d = decimals;
+          for (; d >= 2; d -= 2) {
+            p = WritePair(p, static_cast<unsigned>(units % 100));
+            units /= 100;
+          }
+          if (d == 1) {
+            *--p = static_cast<char>('0' + units % 10);
+            units /= 10;
+          }
+          if (decimals > 0) *--p = '.';
+          if (units == 0) {
+            // A whole-number part of 0 stands before the point when a
+            // column is free for it (always without decimals).
+            if (decimals == 0 || columns > decimals) *--p = '0';
+          } else {
+            while (units >= 100) {
+              p = WritePair(p, static_cast<unsigned>(units % 100));
+              units /= 100;
+            }
+            if (units >= 10) {
+              p = WritePair(p, static_cast<unsigned>(units));
+            } else {
+              *--p = static_cast<char>('0' + units);
+            }
+          }
+          // (The test of p is always true here; it tells the compiler so.)
+          if (negative && p > out) *--p = '-';
+          while (p > out) *--p = ' ';
+          return end;
+        }
+      }
+    }
+  }
+  return FormatNumberFieldInFull(out, value, isSingle, width, decimals, overflow);
+}
 
 // Plain console number: a blank or "-", the shortest decimal form, a blank.
 // Whole numbers below kPlainWholeLimit are written in full digits; other
