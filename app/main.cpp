@@ -44,7 +44,7 @@ constexpr std::string_view kHelp =
     "  2    the input ended before the run did, or a wrong argument\n"
     "  130  interrupted (Ctrl-C)\n"
     "\n"
-    "See quintaro(1); tools/grass-import brings the files into GRASS.\n";
+    "See quintaro(1). 'grass-import NAME' brings the three files into GRASS GIS.\n";
 
 }  // namespace
 
