@@ -89,10 +89,13 @@ TEST(WriteFailure, FullFileSystemStopsWithDiskFull) {
   if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, "size=256k") != 0) {
     GTEST_SKIP() << "cannot mount a small file system here (needs root)";
   }
+  struct Unmount {
+    std::string path;
+    ~Unmount() { ::umount(path.c_str()); }
+  } unmount{mount};
   LongMap(3).Write(mount + "/MAP");  // 120 KB of points, 420 KB of digit file
   const ProgramRun run = RunProgram(dir.Path(), CartesianRun("small/MAP"));
   ExpectDiskFullStop(run, "small/MAP.DIG");
-  ::umount(mount.c_str());
 }
 
 TEST(WriteFailure, FailedCloseOfTheSiteFileStops) {
