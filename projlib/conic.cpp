@@ -171,15 +171,7 @@ bool LambertConformalForward(const ProjectionSetup& s, double lambda,
 bool EquidistantConicSetup(ProjectionSetup& s, const double param[10],
                            Messages& messages) {
   // 1. Series coefficients of the meridian distance.
-  if (s.a == s.b) {
-    s.e0 = 1.0;
-    s.e1 = 0.0;
-    s.e2 = 0.0;
-  } else {
-    s.e0 = SeriesE0(s.es);
-    s.e1 = SeriesE1(s.es);
-    s.e2 = SeriesE2(s.es);
-  }
+  SetMeridianSeries(s);
   // 2.
   StandardParallels p{};
   if (!ConicBeginning(s, param, messages, p)) return false;

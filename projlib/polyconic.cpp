@@ -23,15 +23,7 @@ namespace quintaro::projlib {
 bool PolyconicSetup(ProjectionSetup& s, const double param[10],
                     Messages& /*messages*/) {
   // 1. Series coefficients of the meridian distance.
-  if (s.a == s.b) {
-    s.e0 = 1.0;
-    s.e1 = 0.0;
-    s.e2 = 0.0;
-  } else {
-    s.e0 = SeriesE0(s.es);
-    s.e1 = SeriesE1(s.es);
-    s.e2 = SeriesE2(s.es);
-  }
+  SetMeridianSeries(s);
   s.lambda0 = param[3] * kD2R;                           // 2.
   s.phi0 = 0.0;                                          // 3.
   s.M0 = MeridianDistance(s.e0, s.e1, s.e2, s.phi0);     // 4.

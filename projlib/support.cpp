@@ -56,6 +56,18 @@ double SeriesE2(double es) {
   return 0.05859375 * es * es * (1.0 + 0.75 * es);
 }
 
+void SetMeridianSeries(ProjectionSetup& s) {
+  if (s.a == s.b) {
+    s.e0 = 1.0;
+    s.e1 = 0.0;
+    s.e2 = 0.0;
+  } else {
+    s.e0 = SeriesE0(s.es);
+    s.e1 = SeriesE1(s.es);
+    s.e2 = SeriesE2(s.es);
+  }
+}
+
 // Meridian distance from the equator to phi, in units of the semi-major axis.
 double MeridianDistance(double e0, double e1, double e2, double phi) {
   return e0 * phi - e1 * std::sin(2.0 * phi) + e2 * std::sin(4.0 * phi);

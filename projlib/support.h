@@ -1,6 +1,8 @@
 // Numeric functions shared by the projection set-ups and forward steps.
-// Angles in radians; no state; nothing printed.
+// Angles in radians; nothing printed. Only SetMeridianSeries writes state.
 #pragma once
+
+#include "projlib/projlib.h"
 
 namespace quintaro::projlib {
 
@@ -10,6 +12,9 @@ double ArcCosine(double x);  // atan(sqrt(1 - x^2) / x), x clamped to [-1, 1]
 double SeriesE0(double es);
 double SeriesE1(double es);
 double SeriesE2(double es);
+// The meridian-distance coefficients e0, e1, e2 of a set-up: 1, 0, 0 for
+// equal axes (exact comparison), otherwise the series of e^2.
+void SetMeridianSeries(ProjectionSetup& s);
 double MeridianDistance(double e0, double e1, double e2, double phi);
 double ParallelRadiusFactor(double e, double sinphi, double cosphi);
 double AuthalicQ(double e, double sinphi, double cosphi);

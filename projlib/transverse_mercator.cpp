@@ -28,15 +28,7 @@ constexpr const char* kPointProjectsIntoInfinity = "POINT PROJECTS INTO INFINITY
 bool TransverseMercatorSetup(ProjectionSetup& s, const double param[10],
                              Messages& /*messages*/) {
   // 1. Series coefficients of the meridian distance.
-  if (s.a == s.b) {
-    s.e0 = 1.0;
-    s.e1 = 0.0;
-    s.e2 = 0.0;
-  } else {
-    s.e0 = SeriesE0(s.es);
-    s.e1 = SeriesE1(s.es);
-    s.e2 = SeriesE2(s.es);
-  }
+  SetMeridianSeries(s);
   s.lambda0 = param[3] * kD2R;                             // 2.
   s.k0 = param[4];                                         // 3.
   s.phi0 = 0.0;                                            // 4.
