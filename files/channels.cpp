@@ -83,6 +83,7 @@ struct Channels::Channel {
   // Writing: buffer[0, used) waits to be written; written = bytes in the file.
   std::size_t used = 0;
   std::uint64_t written = 0;
+  std::uint64_t lineEnd = 0;  // bytes in the file up to its last complete line
   bool failed = false;
   int16_t failure = 0;  // the code a failed channel reported
 
@@ -90,6 +91,14 @@ struct Channels::Channel {
   // holding the file's bytes from windowStart.
   int recordLength = 0;
   std::uint64_t fileSize = 0;
+  // Records that start before fileSize, a short last one counted; kept with
+  // fileSize so that no record read divides.
+  std::uint64_t recordsHeld = 0;
+  void SetFileSize(std::uint64_t size) {
+    fileSize = size;
+    const auto length = static_cast<std::uint64_t>(recordLength);
+    recordsHeld = (size + length - 1) / length;
+  }
   std::uint64_t windowStart = 0;
   std::size_t windowLength = 0;
   bool windowValid = false;
@@ -301,7 +310,7 @@ void Channels::OpenRecords(int channel, const std::string& fileName, int recordL
   ch->fd = fd;
   ch->name = fileName;
   ch->recordLength = recordLength;
-  ch->fileSize = static_cast<std::uint64_t>(st.st_size);
+  ch->SetFileSize(static_cast<std::uint64_t>(st.st_size));
   ch->buffer.resize(std::max(kReadBufferSize, static_cast<std::size_t>(recordLength)));
   channels_[channel] = std::move(ch);
 }
@@ -310,8 +319,7 @@ std::uint64_t Channels::RecordsHeld(int channel) const {
   if (!IsOpen(channel)) return 0;
   const Channel& ch = *channels_[channel];
   if (ch.mode != Mode::kRecords) return 0;
-  const auto length = static_cast<std::uint64_t>(ch.recordLength);
-  return (ch.fileSize + length - 1) / length;
+  return ch.recordsHeld;
 }
 
 void Channels::ReadRecord(int channel, std::int64_t record, std::span<std::uint8_t> out) {
@@ -325,8 +333,7 @@ void Channels::ReadRecord(int channel, std::int64_t record, std::span<std::uint8
   const std::uint64_t index = static_cast<std::uint64_t>(record) - 1;
   // Records that start at or after the end of the file read as zeros, with
   // no offset computed (a huge record number must not overflow it).
-  const std::uint64_t recordsHeld = (ch.fileSize + length - 1) / length;
-  if (index >= recordsHeld) {
+  if (index >= ch.recordsHeld) {
     std::memset(out.data(), 0, out.size());
     return;
   }
@@ -369,7 +376,7 @@ void Channels::ReadRecord(int channel, std::int64_t record, std::span<std::uint8
     ch.windowLength = got;
     ch.windowValid = true;
     // Whatever was not read is beyond the end of the file from now on.
-    if (got < capacity) ch.fileSize = start + got;
+    if (got < capacity) ch.SetFileSize(start + got);
     if (offset >= ch.fileSize) {
       std::memset(out.data(), 0, out.size());
       return;
@@ -380,7 +387,7 @@ void Channels::ReadRecord(int channel, std::int64_t record, std::span<std::uint8
       from < ch.windowLength ? static_cast<std::size_t>(ch.windowLength - from) : 0;
   const std::size_t copied = std::min(available, wanted);
   std::memcpy(out.data(), ch.buffer.data() + from, copied);
-  std::memset(out.data() + copied, 0, out.size() - copied);
+  if (copied < out.size()) std::memset(out.data() + copied, 0, out.size() - copied);
 }
 
 int Channels::ReadByte(int channel) {
@@ -434,7 +441,20 @@ void Channels::FlushBlock(int channel) {
       ch.failed = true;
       ch.failure = FailureCodeFromErrno(err);
       ch.used = 0;
+      // A file that could not take all of a block ends at its last complete
+      // line rather than in the middle of one (not possible on a pipe or a
+      // device, where nothing is truncated).
+      if (ch.written > ch.lineEnd) {
+        (void)::ftruncate(ch.fd, static_cast<off_t>(ch.lineEnd));
+      }
       FailErrno(err, ch.name, Operation::kWrite);
+    }
+    const void* lastLf = ::memrchr(ch.buffer.data() + done, '\n', static_cast<std::size_t>(n));
+    if (lastLf != nullptr) {
+      ch.lineEnd = ch.written +
+                   static_cast<std::uint64_t>(static_cast<const std::uint8_t*>(lastLf) -
+                                              (ch.buffer.data() + done)) +
+                   1;
     }
     done += static_cast<std::size_t>(n);
     ch.written += static_cast<std::uint64_t>(n);

@@ -399,7 +399,7 @@ constexpr int kChildNoFailure = 2;
 TEST(WriteChannel, FileSizeLimitIsDiskFull) {
   TempDir dir;
   const std::string path = dir / "LIMIT.DIG";
-  constexpr rlim_t kLimit = 100000;
+  constexpr rlim_t kLimit = 100050;  // half a line beyond 1000 whole lines
   const pid_t child = ::fork();
   ASSERT_NE(child, -1);
   if (child == 0) {
@@ -410,7 +410,7 @@ TEST(WriteChannel, FileSizeLimitIsDiskFull) {
     try {
       Channels channels;
       channels.OpenForWriting(1, path);
-      const std::string line(100, 'x');
+      const std::string line = std::string(98, 'x') + "\r\n";
       for (int i = 0; i < 5000; ++i) channels.Write(1, line);
       channels.Close(1);
     } catch (const FileFailure& f) {
@@ -423,8 +423,10 @@ TEST(WriteChannel, FileSizeLimitIsDiskFull) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), kChildOk);
-  // What fitted under the limit was written: the partial write was kept.
-  EXPECT_EQ(ReadFileBytes(path).size(), kLimit);
+  // What fitted under the limit was kept, up to its last complete line.
+  const std::string kept = ReadFileBytes(path);
+  EXPECT_EQ(kept.size(), 100000u);
+  EXPECT_EQ(kept.substr(kept.size() - 2), "\r\n");
 }
 
 TEST(WriteChannel, PipeWithoutReaderIsAnIoErrorNotASignal) {
