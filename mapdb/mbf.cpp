@@ -29,9 +29,9 @@ constexpr int kDroppedBits = kMbfDoubleFractionBits - kDoubleFractionBits;
 constexpr std::uint64_t kDroppedMask = (1u << kDroppedBits) - 1;
 constexpr std::uint64_t kDroppedHalf = 1u << (kDroppedBits - 1);
 constexpr std::uint64_t kMbfDoubleFractionMask = (std::uint64_t{1} << kMbfDoubleFractionBits) - 1;
-constexpr std::uint64_t kDoubleFractionCarry = std::uint64_t{1} << kDoubleFractionBits;
 
 constexpr std::uint8_t kSignBit = 0x80;
+constexpr std::uint64_t kSevenBytesMask = (std::uint64_t{1} << 56) - 1;
 
 }  // namespace
 
@@ -49,21 +49,30 @@ float MbfSingle(const std::uint8_t bytes[4]) {
 double MbfDouble(const std::uint8_t bytes[8]) {
   const int exponent = bytes[7];
   if (exponent == 0) return 0.0;
+  // Bytes 0 to 6 as one little-endian number: one load where the machine is
+  // little-endian, a byte at a time elsewhere.
   std::uint64_t raw = 0;
-  for (int i = 6; i >= 0; --i) raw = raw << 8 | bytes[i];
-  const std::uint64_t fraction55 = raw & kMbfDoubleFractionMask;
-  std::uint64_t fraction = fraction55 >> kDroppedBits;
-  const std::uint64_t dropped = fraction55 & kDroppedMask;
-  auto ieeeExponent = static_cast<std::uint64_t>(exponent + kDoubleExponentShift);
-  if (dropped > kDroppedHalf || (dropped == kDroppedHalf && (fraction & 1u))) {
-    ++fraction;
-    if (fraction == kDoubleFractionCarry) {
-      fraction = 0;
-      ++ieeeExponent;
-    }
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&raw, bytes, sizeof raw);
+    raw &= kSevenBytesMask;
+  } else {
+    for (int i = 6; i >= 0; --i) raw = raw << 8 | bytes[i];
   }
-  const std::uint64_t sign = (bytes[6] & kSignBit) ? std::uint64_t{1} << 63 : 0u;
-  return std::bit_cast<double>(sign | ieeeExponent << kDoubleFractionBits | fraction);
+  const std::uint64_t fraction55 = raw & kMbfDoubleFractionMask;
+  const std::uint64_t fraction = fraction55 >> kDroppedBits;
+  const std::uint64_t dropped = fraction55 & kDroppedMask;
+  const auto ieeeExponent = static_cast<std::uint64_t>(exponent + kDoubleExponentShift);
+  // The three dropped bits round to nearest, a half to even. Rounding up adds
+  // one to exponent and fraction taken together: a fraction that reaches
+  // 2^52 carries into the exponent, which is exactly the next binade (the
+  // exponent, at most 255 + 894, cannot reach the sign bit). Computed without
+  // a branch, since the dropped bits of real coordinates are random.
+  const std::uint64_t roundUp =
+      static_cast<std::uint64_t>(dropped > kDroppedHalf) |
+      (static_cast<std::uint64_t>(dropped == kDroppedHalf) & (fraction & 1u));
+  const std::uint64_t magnitude = (ieeeExponent << kDoubleFractionBits | fraction) + roundUp;
+  const std::uint64_t sign = static_cast<std::uint64_t>(bytes[6] & kSignBit) << 56;
+  return std::bit_cast<double>(sign | magnitude);
 }
 
 std::int64_t RoundHalfEven(float value) {
