@@ -222,6 +222,12 @@ int OpenRetrying(const std::string& name, int flags, mode_t mode = 0) {
 
 void CloseQuietly(int fd) { ::close(fd); }
 
+// A name the system calls would see cut short: everything after a NUL byte
+// is lost on the way, so "CARTE.NDX\0.DIG" would name the index file itself.
+bool UsableName(const std::string& fileName) {
+  return fileName.find('\0') == std::string::npos;
+}
+
 }  // namespace
 
 void Channels::SetFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
@@ -236,6 +242,7 @@ const std::string& Channels::FileName(int channel) const {
 
 void Channels::BeginOpen(int channel, const std::string& fileName) {
   if (!ValidChannel(channel)) Fail(kBadFileNameOrNumber, fileName, Operation::kOpen);
+  if (!UsableName(fileName)) Fail(kBadFileName, fileName, Operation::kOpen);
   if (channels_[channel]) Fail(kFileAlreadyOpen, fileName, Operation::kOpen);
   if (faultHook_) {
     if (int16_t code = faultHook_(Operation::kOpen, channel, fileName, 0)) {
@@ -524,6 +531,7 @@ void Channels::CloseAll() {
 }
 
 void Channels::Delete(const std::string& fileName) {
+  if (!UsableName(fileName)) Fail(kBadFileName, fileName, Operation::kDelete);
   if (faultHook_) {
     if (int16_t code = faultHook_(Operation::kDelete, 0, fileName, 0)) {
       Fail(code, fileName, Operation::kDelete);
@@ -534,7 +542,7 @@ void Channels::Delete(const std::string& fileName) {
 
 std::string ResolveIgnoringCase(const std::string& path) {
   struct stat st {};
-  if (path.empty() || ::lstat(path.c_str(), &st) == 0) return path;
+  if (path.empty() || !UsableName(path) || ::lstat(path.c_str(), &st) == 0) return path;
   const std::size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);

@@ -413,6 +413,19 @@ TEST_F(DriverRun, DatabaseThatCannotBeReadStopsTheRun) {
   EXPECT_FALSE(Exists("DIR.DIG"));
 }
 
+TEST_F(DriverRun, NameWithANulByteStopsTheRunAndLeavesTheDatabaseWhole) {
+  SmallCartesianMap().Write(Base("MAP"));
+  const std::string index = Read("MAP.NDX");
+  const std::string coordinates = Read("MAP.LSF");
+  // Cut at the NUL, every name of the run would be MAP.NDX itself.
+  const std::string name = Base("MAP.NDX") + std::string(1, '\0');
+  const RunResult r = Run(Concat({{name, "C", "Y", "Y", "Y"}, HeaderAnswers(), {"", "<key>"}}));
+  EXPECT_EQ(r.status, driver::kExitFileFailure) << r.Transcript();
+  EXPECT_TRUE(r.TranscriptHasLine("Bad file name")) << r.Transcript();
+  EXPECT_EQ(Read("MAP.NDX"), index);
+  EXPECT_EQ(Read("MAP.LSF"), coordinates);
+}
+
 TEST_F(DriverRun, InputEndingAtALaterQuestionStopsWithStatus2) {
   struct Case {
     std::size_t answersGiven;  // of the database name and the headers

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,35 @@ TEST(TextChannel, ProbeFailures) {
     EXPECT_EQ(FailureOf([&] { channels.OpenForReading(1, dir / name); }).code, code) << name;
     EXPECT_FALSE(channels.IsOpen(1));
   }
+}
+
+TEST(ChannelUse, NameWithANulByteIsABadFileNameAndTouchesNothing) {
+  TempDir dir;
+  // The part before the NUL names an existing file, which must survive.
+  const std::string existing = dir / "MAP.NDX";
+  WriteFileBytes(existing, "keep");
+  const std::string name = existing + std::string(1, '\0') + ".DIG";
+  const struct Case {
+    const char* what;
+    Operation operation;
+    std::function<void(Channels&)> use;
+  } cases[] = {
+      {"records", Operation::kOpen, [&](Channels& c) { c.OpenRecords(2, name, 20); }},
+      {"reading", Operation::kOpen, [&](Channels& c) { c.OpenForReading(1, name); }},
+      {"writing", Operation::kOpen, [&](Channels& c) { c.OpenForWriting(1, name); }},
+      {"delete", Operation::kDelete, [&](Channels& c) { c.Delete(name); }},
+  };
+  for (const Case& c : cases) {
+    Channels channels;
+    const FileFailure failure = FailureOf([&] { c.use(channels); });
+    EXPECT_EQ(failure.code, kBadFileName) << c.what;
+    EXPECT_EQ(failure.operation, c.operation) << c.what;
+    EXPECT_EQ(failure.fileName, name) << c.what;
+    EXPECT_FALSE(channels.IsOpen(1)) << c.what;
+    EXPECT_FALSE(channels.IsOpen(2)) << c.what;
+    EXPECT_EQ(ReadFileBytes(existing), "keep") << c.what;
+  }
+  EXPECT_EQ(ResolveIgnoringCase(name), name);
 }
 
 TEST(ChannelUse, MisuseIsReported) {
