@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <regex>
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -209,6 +209,37 @@ TEST(DamagedIndex, HugeCountsAndRecordNumbersAndEmptyItemsOfEveryClass) {
   EXPECT_NE(run.out.find(" 1E+30 "), std::string::npos) << run.out;
 }
 
+// " 12  CONTAINS LESS THAN 2 POINTS" or the item counter " 12 ".
+bool CounterLine(const std::string& line) {
+  std::size_t i = 0;
+  if (line.empty() || line[i++] != ' ') return false;
+  const std::size_t first = i;
+  while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
+  if (i == first) return false;
+  const std::string rest = line.substr(i);
+  return rest == " " || rest == "  CONTAINS LESS THAN 2 POINTS";
+}
+
+// The lines a run may show: the title, the dialogue, corners, the
+// library's messages, short-item messages and the item counter.
+bool AllowedRunLine(const std::string& line) {
+  static const char* const kExact[] = {
+      "", "ILLEGAL PROJECTION", " EQUAL LATITUDES FOR ST. PARALLELS ON OPPOSITE ",
+      " SIDES OF EQUATOR", "POINT CANNOT BE PROJECTED",
+      "TRANSFORMATION CANNOT BE COMPUTED AT THE POLES", "POINT PROJECTS INTO INFINITY",
+      " IMPROPER PARAMETER"};
+  static const char* const kStart[] = {
+      "ENTER ", "FOLLOWING QUESTION ARE FOR ", "FOLLOWING QUESTIONS ARE FOR ",
+      "CORNERS(METERS) = ", "INVALID PROJECTION - HIT ANY KEY TO CONTINUE", "Although program",
+      "or implied)", "accuracy, or proper"};
+  static const char* const kTitle[] = {"Q U I N T A R O", "Version X.XX", "Open File XX-XXXX",
+                                       "Ruth O. Baxley", "Northfield Mapping Unit", "DISCLAIMER"};
+  for (const char* exact : kExact) if (line == exact) return true;
+  for (const char* start : kStart) if (line.rfind(start, 0) == 0) return true;
+  for (const char* title : kTitle) if (line.find(title) != std::string::npos) return true;
+  return CounterLine(line);
+}
+
 // Every code with absurd values: only the library's own messages, and no
 // number that is not finite in any file.
 TEST(AbsurdParameters, EveryCodeConvertsWithoutNaNOrInfinity) {
@@ -244,16 +275,6 @@ TEST(AbsurdParameters, EveryCodeConvertsWithoutNaNOrInfinity) {
       {"0 invalid", "0,6378.206,6356.584"},
       {"-1 invalid", "-1,6378.206,6356.584"},
   };
-  // Lines a run may show: the title, the dialogue, corners, the library's
-  // messages, short-item messages and the item counter.
-  const std::regex allowed(
-      "|.*Q U I N T A R O|.*Version X.XX.*|.*Open File XX-XXXX|.*Ruth O. Baxley|.*Northfield "
-      "Mapping Unit|.*DISCLAIMER.*|Although program tests.*|or implied.*|accuracy, or proper.*|"
-      "ENTER .*|FOLLOWING QUESTIONS? ARE FOR .*|CORNERS\\(METERS\\) = .*|ILLEGAL PROJECTION|"
-      " EQUAL LATITUDES FOR ST. PARALLELS ON OPPOSITE | SIDES OF EQUATOR|POINT CANNOT BE "
-      "PROJECTED|TRANSFORMATION CANNOT BE COMPUTED AT THE POLES|POINT PROJECTS INTO INFINITY| "
-      "IMPROPER PARAMETER|INVALID PROJECTION - HIT ANY KEY TO CONTINUE *| [0-9]+  CONTAINS LESS "
-      "THAN 2 POINTS| [0-9]+ ");
   DorvaDatabase db = SmallGeodeticMap();
   db.AddItem(320, 9, {{90, 0}, {-90, 180}, {0, 75}, {0, -105}, {40, 75}});  // poles, antipodes
   for (const Case& c : cases) {
@@ -269,7 +290,7 @@ TEST(AbsurdParameters, EveryCodeConvertsWithoutNaNOrInfinity) {
     ExpectCleanOutputs(dir / "GEO");
     std::istringstream lines(run.out);
     for (std::string line; std::getline(lines, line);) {
-      EXPECT_TRUE(std::regex_match(line, allowed)) << "unexpected line: [" << line << "]";
+      EXPECT_TRUE(AllowedRunLine(line)) << "unexpected line: [" << line << "]";
     }
     EXPECT_EQ(NonFiniteFault(run.out), "") << run.out;
   }
