@@ -66,15 +66,19 @@ bool TransverseMercatorForward(const ProjectionSetup& s, double lambda,
     // 3. Ellipsoid.
     const double es = s.es;
     const double esp = s.esp;
+    // sin phi and cos phi are the only transcendental evaluations of the
+    // branch (one sine and cosine pair): tan phi in 3.3 and the sines of 2phi
+    // and 4phi in 3.5 are computed from them by exact identities.
     const double sinphi = std::sin(phi);
     const double co = std::cos(phi);
     const double A = co * dlambda;                                     // 3.1
     const double A2 = A * A;
     const double C = esp * co * co;                                    // 3.2
-    const double tq = std::tan(phi);                                   // 3.3
+    const double tq = sinphi / co;  // 3.3, tan phi as sin phi / cos phi
     const double T = tq * tq;
     const double N = a / std::sqrt(1.0 - es * sinphi * sinphi);        // 3.4
-    const double M = a * MeridianDistance(s.e0, s.e1, s.e2, phi);      // 3.5
+    // 3.5, MeridianDistance with its double-angle identities.
+    const double M = a * MeridianDistance(s.e0, s.e1, s.e2, phi, sinphi, co);
     const double F = 5.0 - 18.0 * T + T * T + 72.0 * C - 58.0 * esp;   // 3.6
     const double G = 1.0 + (1.0 - T + C + A2 * F / 20.0) * A2 / 6.0;   // 3.7
     x = k0 * N * A * G;                                                // 3.8
