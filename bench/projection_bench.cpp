@@ -28,10 +28,17 @@ struct Case {
   const char* proj;         // the matching PROJ definition, in metres
 };
 
-// param[1..9] by code: axes, then the code's own slots.
+// param[1..9] by code: axes, then the code's own slots. The PROJ strings are
+// those the projection tests compare each code with. Codes 1 and 6 are the
+// same projection: code 1 is set against PROJ's series transverse Mercator
+// (+approx, the faster of PROJ's two and the closer in method), code 6
+// against its exact one, which the tests use and which matches as well.
+// Code 7 is PROJ's two-point form without the offset of u (+no_uoff).
 const Case kCases[] = {
     {1, {0, kA, kB, -117, 0.9996}, -117, 34, 6,
-     "+proj=tmerc +approx +lon_0=-117 +k=0.9996 +a=6378137 +b=6356752.314140356"},
+     "+proj=tmerc +approx +lon_0=-117 +k_0=0.9996 +a=6378137 +b=6356752.314140356"},
+    {6, {0, kA, kB, -117, 0.9996}, -117, 34, 6,
+     "+proj=tmerc +lon_0=-117 +k_0=0.9996 +a=6378137 +b=6356752.314140356"},
     {2, {0, kA, kB, 29.5, 45.5, -96}, -96, 38, 20,
      "+proj=aea +lat_1=29.5 +lat_2=45.5 +lat_0=0 +lon_0=-96 +a=6378137 +b=6356752.314140356"},
     {3, {0, kA, kB, 33, 45, -96}, -96, 38, 20,
@@ -41,8 +48,8 @@ const Case kCases[] = {
     {5, {0, kA, kB, -96}, -96, 38, 20,
      "+proj=poly +lat_0=0 +lon_0=-96 +a=6378137 +b=6356752.314140356"},
     {7, {0, kA, kB, 0.9996, 40, 0, 38, -110, 42, -100}, -105, 40, 10,
-     "+proj=omerc +lat_0=40 +lat_1=38 +lon_1=-110 +lat_2=42 +lon_2=-100 +k=0.9996 "
-     "+a=6378137 +b=6356752.314140356"},
+     "+proj=omerc +lat_0=40 +lat_1=38 +lon_1=-110 +lat_2=42 +lon_2=-100 +k_0=0.9996 "
+     "+no_uoff +a=6378137 +b=6356752.314140356"},
     {8, {0, kA, kB, 29.5, 45.5, -96}, -96, 38, 20,
      "+proj=eqdc +lat_1=29.5 +lat_2=45.5 +lat_0=0 +lon_0=-96 +a=6378137 +b=6356752.314140356"},
 };
