@@ -23,7 +23,7 @@ double Sign(double x) { return x > 0.0 ? 1.0 : -1.0; }
 
 }  // namespace
 
-double AdjustLongitude(double x) {
+double AdjustLongitudeTurns(double x) {
   if (std::fabs(x) > kAdjustLoopLimit) x = std::remainder(x, kTwoPi);
   while (std::fabs(x) > kPi) x = x - Sign(x) * kTwoPi;
   return x;  // NaN fails the test above and comes back unchanged

@@ -2,11 +2,18 @@
 // Angles in radians; nothing printed. Only SetMeridianSeries writes state.
 #pragma once
 
+#include "projlib/constants.h"
 #include "projlib/projlib.h"
 
 namespace quintaro::projlib {
 
-double AdjustLongitude(double x);  // into [-pi, pi]
+// Into [-pi, pi]. The usual argument, already there, is returned at once,
+// inline; AdjustLongitudeTurns takes the turns off the others.
+double AdjustLongitudeTurns(double x);
+inline double AdjustLongitude(double x) {
+  if (x >= -kPi && x <= kPi) return x;
+  return AdjustLongitudeTurns(x);
+}
 double ArcSinClamped(double x);
 double ArcCosine(double x);  // atan(sqrt(1 - x^2) / x), x clamped to [-1, 1]
 double SeriesE0(double es);

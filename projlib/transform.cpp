@@ -28,11 +28,19 @@ constexpr ProjectionCode kProjectionCodes[] = {
     {8, "equidistant conic", EquidistantConicSetup, EquidistantConicForward},
 };
 
-const ProjectionCode* FindCode(std::int16_t code) {
-  for (const ProjectionCode& entry : kProjectionCodes) {
-    if (entry.code == code) return &entry;
+// The table holds codes 1, 2, ... in order, so the entry of a code is at
+// code - 1 (no search for every point).
+constexpr bool CodesInOrder() {
+  for (std::size_t i = 0; i < std::size(kProjectionCodes); ++i) {
+    if (kProjectionCodes[i].code != static_cast<std::int16_t>(i + 1)) return false;
   }
-  return nullptr;
+  return true;
+}
+static_assert(CodesInOrder());
+
+const ProjectionCode* FindCode(std::int16_t code) {
+  if (code < 1 || code > static_cast<std::int16_t>(std::size(kProjectionCodes))) return nullptr;
+  return &kProjectionCodes[code - 1];
 }
 
 constexpr const char* kIllegalProjection = "ILLEGAL PROJECTION";
