@@ -109,8 +109,8 @@ bool AlbersSetup(ProjectionSetup& s, const double param[10],
 
 bool AlbersForward(const ProjectionSetup& s, double lambda, double phi,
                    TransformOutput& out, Messages&) {
-  // 1.
-  const double q = AuthalicQ(s.e, std::sin(phi), std::cos(phi));
+  // 1. (AuthalicQ does not use cos phi: it is not computed.)
+  const double q = AuthalicQ(s.e, std::sin(phi));
   // 2. (C - n q is negative only for parameters beyond the poles; the
   // point is then not written.)
   const double rho = s.a * std::sqrt(s.C - s.n * q) / s.n;
@@ -198,8 +198,10 @@ bool EquidistantConicSetup(ProjectionSetup& s, const double param[10],
 
 bool EquidistantConicForward(const ProjectionSetup& s, double lambda,
                              double phi, TransformOutput& out, Messages&) {
-  // 1.
-  const double M = MeridianDistance(s.e0, s.e1, s.e2, phi);
+  // 1. The meridian distance from one sine and cosine pair of phi (its
+  // double-angle identities) instead of the sines of 2phi and 4phi.
+  const double M =
+      MeridianDistance(s.e0, s.e1, s.e2, phi, std::sin(phi), std::cos(phi));
   // 2.
   const double rho = s.a * (s.G - M);
   // 3.

@@ -42,7 +42,10 @@ bool PolyconicForward(const ProjectionSetup& s, double lambda, double phi,
   } else {
     const double sinphi = std::sin(phi);                          // 3.
     const double cosphi = std::cos(phi);
-    const double M = MeridianDistance(s.e0, s.e1, s.e2, phi);
+    // The meridian distance from sin phi and cos phi (its double-angle
+    // identities): the branch's transcendental evaluations are the sine and
+    // cosine pairs of phi and of E.
+    const double M = MeridianDistance(s.e0, s.e1, s.e2, phi, sinphi, cosphi);
     const double m = ParallelRadiusFactor(s.e, sinphi, cosphi);
     const double E = dlambda * sinphi;
     x = a * m * std::sin(E) / sinphi;                             // 4.

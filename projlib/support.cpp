@@ -81,6 +81,10 @@ double ParallelRadiusFactor(double e, double sinphi, double cosphi) {
 
 // The q of the equal-area projections; 2 sin phi on the sphere.
 double AuthalicQ(double e, double sinphi, double /*cosphi*/) {
+  return AuthalicQ(e, sinphi);
+}
+
+double AuthalicQ(double e, double sinphi) {
   if (e < kTau) return 2.0 * sinphi;
   const double c = e * sinphi;
   return (1.0 - e * e) *

@@ -37,6 +37,8 @@ inline double MeridianDistance(double e0, double e1, double e2, double phi,
 }
 double ParallelRadiusFactor(double e, double sinphi, double cosphi);
 double AuthalicQ(double e, double sinphi, double cosphi);
+// The same, for callers that have no cos phi: AuthalicQ does not use it.
+double AuthalicQ(double e, double sinphi);
 double ConformalT(double e, double phi, double sinphi);
 
 // The larger and smaller of two reals, the first one on a tie; a NaN
