@@ -69,7 +69,7 @@ class ItemReader {
   // in a report.
   double Real(const std::string& what) {
     std::string text;
-    BeginItem();
+    BeginItem(what);
     while (text.size() < kMaxItemLength && !AtItemEnd(Peek(), true)) {
       text.push_back(static_cast<char>(Take()));
     }
@@ -83,9 +83,9 @@ class ItemReader {
   }
 
   // The next text item, without its leading and trailing blanks.
-  std::string Text() {
+  std::string Text(const std::string& what) {
     std::string text;
-    BeginItem();
+    BeginItem(what);
     while (text.size() < kMaxItemLength && !AtItemEnd(Peek(), false)) {
       text.push_back(static_cast<char>(Take()));
     }
@@ -118,13 +118,12 @@ class ItemReader {
   }
 
   // Skips the blanks before an item. The item must exist: at the end of the
-  // file the input has run out.
-  void BeginItem() {
+  // file the input has run out, which is reported with the item wanted.
+  void BeginItem(const std::string& what) {
     while (IsBlank(Peek())) Take();
     if (Peek() == kEndOfFile) {
-      throw files::FileFailure{files::kInputPastEndOfFile,
-                               channels_.FileName(channel_),
-                               files::Operation::kRead};
+      throw ParameterFileFailure{channels_.FileName(channel_), what,
+                                 files::FailureText(files::kInputPastEndOfFile)};
     }
   }
 
@@ -215,7 +214,7 @@ double ReadAngleGroup(ItemReader& reader, Hemisphere kind,
   const double degrees = reader.Real("DEGREES OF " + what);
   const double minutes = reader.Real("MINUTES OF " + what);
   const double seconds = reader.Real("SECONDS OF " + what);
-  std::string letter = reader.Text();
+  std::string letter = reader.Text("THE HEMISPHERE OF " + what);
   for (char& ch : letter) {
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
   }

@@ -22,9 +22,10 @@ struct ParameterFileFailure {
 
 // Reads `p` from the text file open on `channel` and closes the channel,
 // whatever happened. An invalid code is reported on row 25 of `console`
-// (with one key wait). A file that ends too early throws files::FileFailure
-// with code 62 ("Input past end of file"); an item that is not a number
-// throws ParameterFileFailure.
+// (with one key wait). A file that ends before an item its code needs, and
+// an item that is not a number, throw ParameterFileFailure naming the item
+// (the text "Input past end of file" for the first); a failure of the
+// device throws files::FileFailure.
 void ReadProjectionParameters(files::Channels& channels, int channel,
                               ProjectionParameters& p, console::Console& console);
 

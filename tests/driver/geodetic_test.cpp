@@ -157,11 +157,13 @@ TEST_F(DriverRun, UnreadableParameterFileStopsTheRun) {
     const char* label;
     std::string content;
     std::string report;  // a line of the report
+    std::string where;   // the line that follows it, without the file name
   };
   const Case cases[] = {
-      {"file too short", "4\r\n6370.997\r\n", "Input past end of file"},
+      {"file too short", "4\r\n6370.997\r\n", "Input past end of file",
+       "WHILE READING THE SEMI-MINOR AXIS FROM "},
       {"axis not a number", "4\r\nABC\r\n6370.997\r\n105,0,0,W\r\n",
-       "NOT A NUMBER: ABC"},
+       "NOT A NUMBER: ABC", "WHILE READING THE SEMI-MAJOR AXIS FROM "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -172,9 +174,8 @@ TEST_F(DriverRun, UnreadableParameterFileStopsTheRun) {
     const RunResult r = Run({base, here / "BAD.PRJ", "<key>"});
     EXPECT_EQ(r.status, driver::kExitFileFailure) << r.Transcript();
     EXPECT_EQ(r.console->LinesLeft(), 0u);
-    if (!c.report.empty()) {
-      EXPECT_TRUE(r.TranscriptHasLine(c.report)) << r.Transcript();
-    }
+    EXPECT_TRUE(r.TranscriptHasLine(c.report)) << r.Transcript();
+    EXPECT_TRUE(r.TranscriptHasLine(c.where + (here / "BAD.PRJ"))) << r.Transcript();
     EXPECT_NE(r.Transcript().find(here / "BAD.PRJ", r.Transcript().find("PARAMETERS: ") + 12 +
                                                         (here / "BAD.PRJ").size()),
               std::string::npos)

@@ -169,27 +169,31 @@ TEST_F(ParameterFile, InputEndingAtTheKeyWaitStillClosesTheFile) {
   EXPECT_THROW(Read("9,6378.137,6356.7523141"), console::InputEnded);
 }
 
-// A file that ends before its code's items: "Input past end of file".
+// A file that ends before its code's items: "Input past end of file", with
+// the item that was wanted.
 TEST_F(ParameterFile, ShortFileEndsPastItsEnd) {
-  const char* cases[] = {
-      "",
-      "\x1A" "6,6378.137,6356.7523141,117,30,0,W,0.9996",
-      "6\r\n6378.137\r\n",
-      "6\r\n6378.137\r\n6356.7523141\r\n117,30,0,W\r\n",
-      "6\r\n6378.137\r\n6356.7523141\r\n117,30,0,W\r\n\x1A" "0.9996",
-      "4,6378.137,6356.7523141\r\n117,30,0\r\n",
-      "7,6378.137,6356.7523141,1,40,0,0,N,105,0,0,W,38,0,0,N,110,0,0,W,42,0,0,N,100,0,0",
+  const struct {
+    const char* bytes;
+    const char* item;
+  } cases[] = {
+      {"", "THE PROJECTION CODE"},
+      {"\x1A" "6,6378.137,6356.7523141,117,30,0,W,0.9996", "THE PROJECTION CODE"},
+      {"6\r\n6378.137\r\n", "THE SEMI-MINOR AXIS"},
+      {"6\r\n6378.137\r\n6356.7523141\r\n117,30,0,W\r\n", "THE SCALE FACTOR"},
+      {"6\r\n6378.137\r\n6356.7523141\r\n117,30,0,W\r\n\x1A" "0.9996", "THE SCALE FACTOR"},
+      {"4,6378.137,6356.7523141\r\n117,30,0\r\n", "THE HEMISPHERE OF THE CENTRAL MERIDIAN"},
+      {"7,6378.137,6356.7523141,1,40,0,0,N,105,0,0,W,38,0,0,N,110,0,0,W,42,0,0,N,100,0,0",
+       "THE HEMISPHERE OF THE LONGITUDE OF THE SECOND POINT"},
   };
-  for (const char* bytes : cases) {
-    SCOPED_TRACE(bytes);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
     try {
-      Read(bytes);
+      Read(c.bytes);
       ADD_FAILURE() << "no failure";
-    } catch (const files::FileFailure& failure) {
-      EXPECT_EQ(failure.code, files::kInputPastEndOfFile);
-      EXPECT_STREQ(files::FailureText(failure.code), "Input past end of file");
+    } catch (const ParameterFileFailure& failure) {
+      EXPECT_EQ(failure.text, "Input past end of file");
       EXPECT_EQ(failure.fileName, path_);
-      EXPECT_EQ(failure.operation, files::Operation::kRead);
+      EXPECT_EQ(failure.item, c.item);
     }
   }
 }
