@@ -152,8 +152,10 @@ bool LambertConformalForward(const ProjectionSetup& s, double lambda,
   double rho = 0.0;
   if (std::fabs(std::fabs(phi) - kHalfPi) > kEpsilon) {
     // 1. Away from the poles.
-    const double t = ConformalT(s.e, phi, std::sin(phi));
-    rho = s.a * s.F * std::pow(t, s.n);
+    // (t^n as exp(n ln t), ln t from the sine and cosine pair of phi:
+    // ConformalLogT, no tangent and no power.)
+    const double lnt = ConformalLogT(s.e, std::sin(phi), std::cos(phi));
+    rho = s.a * s.F * std::exp(s.n * lnt);
   } else if (phi * s.n > 0.0) {
     // 2. The pole on the side of the cone's apex is the apex.
     rho = 0.0;

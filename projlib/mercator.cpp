@@ -33,9 +33,11 @@ bool MercatorForward(const ProjectionSetup& s, double lambda, double phi,
     messages.Line(kCannotComputeAtPoles);
     return false;
   }
-  const double t = ConformalT(s.e, phi, std::sin(phi));              // 2.
+  // 2. and 4. take only the logarithm of t: ln t from the sine and cosine
+  // pair of phi (ConformalLogT: no tangent, no power).
+  const double lnt = ConformalLogT(s.e, std::sin(phi), std::cos(phi));
   const double x = s.a * s.m1 * AdjustLongitude(lambda - s.lambda0);  // 3.
-  const double y = -s.a * std::log(t) * s.m1;                        // 4.
+  const double y = -s.a * lnt * s.m1;                                // 4.
   out.x = x;
   out.y = y;
   return true;

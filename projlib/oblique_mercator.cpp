@@ -121,6 +121,9 @@ bool ObliqueMercatorForward(const ProjectionSetup& s, double lambda,
   // 1.
   const double dlambda = AdjustLongitude(lambda - s.lambda0);
   const double V = std::sin(s.B * dlambda);
+  // The cosine of step 4, taken here beside its sine (one sine and cosine
+  // pair); the pole branch does not use it.
+  const double c = std::cos(s.B * dlambda);
   double U = 0.0;
   double u = 0.0;
   if (std::fabs(std::fabs(phi) - kHalfPi) <= kEpsilon) {
@@ -129,13 +132,14 @@ bool ObliqueMercatorForward(const ProjectionSetup& s, double lambda,
     u = s.A * phi / s.B;
   } else {
     // 3.
-    const double t = ConformalT(s.e, phi, std::sin(phi));
-    const double Q = s.E / std::pow(t, s.B);
+    // (t^B as exp(B ln t), ln t from the sine and cosine pair of phi:
+    // ConformalLogT, no tangent and no power.)
+    const double lnt = ConformalLogT(s.e, std::sin(phi), std::cos(phi));
+    const double Q = s.E / std::exp(s.B * lnt);
     const double S = (Q - 1.0 / Q) / 2.0;
     const double T = (Q + 1.0 / Q) / 2.0;
     U = (S * s.sinGamma0 - V * s.cosGamma0) / T;
-    // 4.
-    const double c = std::cos(s.B * dlambda);
+    // 4. (c, the cosine of B dlambda, from step 1.)
     if (std::fabs(c) >= kTau) {
       u = s.A * std::atan((S * s.cosGamma0 + V * s.sinGamma0) / c) / s.B;
       if (c < 0.0) u = u + kPi * s.A / s.B;

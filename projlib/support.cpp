@@ -98,6 +98,25 @@ double ConformalT(double e, double phi, double sinphi) {
          std::pow((1.0 - c) / (1.0 + c), 0.5 * e);
 }
 
+namespace {
+// tan(pi/4 - phi/2) by the half-angle identity, in the form that keeps its
+// precision on either side of the equator.
+double HalfAngleTan(double sinphi, double cosphi) {
+  return sinphi >= 0.0 ? cosphi / (1.0 + sinphi) : (1.0 - sinphi) / cosphi;
+}
+}  // namespace
+
+double ConformalTFromSinCos(double e, double sinphi, double cosphi) {
+  const double c = e * sinphi;
+  return HalfAngleTan(sinphi, cosphi) / std::pow((1.0 - c) / (1.0 + c), 0.5 * e);
+}
+
+double ConformalLogT(double e, double sinphi, double cosphi) {
+  const double c = e * sinphi;
+  return std::log(HalfAngleTan(sinphi, cosphi)) -
+         0.5 * e * std::log((1.0 - c) / (1.0 + c));
+}
+
 double MaxOf(double a, double b) {
   if (std::isnan(a)) return a;
   if (std::isnan(b)) return b;

@@ -40,6 +40,16 @@ double AuthalicQ(double e, double sinphi, double cosphi);
 // The same, for callers that have no cos phi: AuthalicQ does not use it.
 double AuthalicQ(double e, double sinphi);
 double ConformalT(double e, double phi, double sinphi);
+// The same from sin phi and cos phi, for the forward steps that have both
+// (one sine and cosine pair): tan(pi/4 - phi/2) by the half-angle identity,
+// cos phi / (1 + sin phi), or (1 - sin phi) / cos phi south of the equator,
+// where that form keeps its precision. No tangent is evaluated.
+double ConformalTFromSinCos(double e, double sinphi, double cosphi);
+// The natural logarithm of the same t, for the forward steps that take its
+// logarithm or raise it to a power (t^n = exp(n ln t)): ln t = ln(tan(pi/4 -
+// phi/2)) - 0.5 e ln((1 - c) / (1 + c)), the logarithm of the quotient and
+// of the power taken apart, with no pow evaluated.
+double ConformalLogT(double e, double sinphi, double cosphi);
 
 // The larger and smaller of two reals, the first one on a tie; a NaN
 // argument gives a NaN.
