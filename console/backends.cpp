@@ -17,6 +17,9 @@ bool MoveEndsLine(int fromRow, int fromColumn, int toRow, int toColumn) {
   return toRow != fromRow || toColumn < fromColumn;
 }
 
+constexpr unsigned char kFirstPrintable = 0x20;
+constexpr unsigned char kDelete = 0x7F;
+
 class LineConsole : public Console {
  public:
   LineConsole(std::FILE* in, std::FILE* out)
@@ -61,7 +64,14 @@ class LineConsole : public Console {
     Track();
   }
   void OnWrite(std::string_view text) override {
-    if (!silent_) std::fwrite(text.data(), 1, text.size(), out_);
+    if (!silent_) {
+      // Plain lines carry no control bytes: one echoed from an answer (an
+      // escape, a NUL) is shown as "?", as the terminal shows it.
+      for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        std::fputc(byte < kFirstPrintable || byte == kDelete ? '?' : ch, out_);
+      }
+    }
     open_ = true;
     Track();
   }

@@ -86,6 +86,12 @@ TEST_F(LineConsoleTest, AnswersAreLinesWithLfOrCrLf) {
   EXPECT_EQ(c.Screen().Row(), 23);
 }
 
+TEST_F(LineConsoleTest, ControlBytesOfAnAnswerAreNotPassedOn) {
+  Start("A\x1b[2JB\x01" "C\x7f\n");
+  EXPECT_EQ(AskText(*console_, "ENTER NAME: "), "A\x1b[2JB\x01" "C\x7f");
+  EXPECT_EQ(Output(), "ENTER NAME: A?[2JB?C?\n");
+}
+
 TEST_F(LineConsoleTest, EndOfInputAtAPromptThrows) {
   Start("X\n");
   try {
