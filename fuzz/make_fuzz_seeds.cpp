@@ -100,7 +100,7 @@ void TextSeeds() {
 }
 
 void BinarySeeds() {
-  Seed("mbf", "spec-values",
+  Seed("mbf", "known-values",
        Bytes({0, 0, 0, 0x81, 0, 0, 0x80, 0x81, 0, 0, 0, 0, 0, 0, 0, 0x84, 0, 0, 0, 0x83, 0, 0, 0, 2}));
   Seed("mbf", "rounding-ties", Bytes({0x04, 0, 0, 0, 0, 0, 0, 0x90, 0x0c, 0, 0, 0, 0, 0, 0, 0x90,
                                       0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f, 0xfe}));
