@@ -106,19 +106,31 @@ inline constexpr char kQuickDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The eight decimal digits of n < 10^8 as one little-endian word, most
-// significant digit in the lowest byte, without the '0' bias: byte k holds
-// digit k. Two 4-digit halves in 32-bit lanes, split into 2-digit numbers
-// in 16-bit lanes (floor(x / 100) = (x * 10486) >> 20 for x < 10^4), then
-// into digits in bytes (floor(x / 10) = (x * 103) >> 10 for x < 100).
-inline std::uint64_t EightDigitsWord(std::uint64_t n) {
-  const std::uint64_t merged = (n / 10000) | ((n % 10000) << 32);
-  const std::uint64_t top = ((merged * 10486) >> 20) & ((0x7FULL << 32) | 0x7FULL);
-  const std::uint64_t bottom = merged - 100 * top;
-  const std::uint64_t hundreds = (bottom << 16) + top;
-  std::uint64_t tens = (hundreds * 103) >> 10;
-  tens &= (0xFULL << 48) | (0xFULL << 32) | (0xFULL << 16) | 0xFULL;
-  return tens + ((hundreds - 10 * tens) << 8);
+// The four digits of every n below 10^4, "0000" to "9999" (40 KB).
+struct FourDigitsTable {
+  char digits[10000][4];
+};
+constexpr FourDigitsTable MakeFourDigitsTable() {
+  FourDigitsTable table{};
+  for (int n = 0; n < 10000; ++n) {
+    table.digits[n][0] = static_cast<char>('0' + n / 1000);
+    table.digits[n][1] = static_cast<char>('0' + n / 100 % 10);
+    table.digits[n][2] = static_cast<char>('0' + n / 10 % 10);
+    table.digits[n][3] = static_cast<char>('0' + n % 10);
+  }
+  return table;
+}
+inline constexpr FourDigitsTable kFourDigits = MakeFourDigitsTable();
+
+// The eight decimal digits of n < 10^8, leading zeros included, as one
+// little-endian word of characters: the most significant digit in the
+// lowest byte. Two table look-ups.
+inline std::uint64_t EightDigitsText(std::uint64_t n) {
+  std::uint32_t high = 0;
+  std::uint32_t low = 0;
+  std::memcpy(&high, kFourDigits.digits[n / 10000], 4);
+  std::memcpy(&low, kFourDigits.digits[n % 10000], 4);
+  return high | std::uint64_t{low} << 32;
 }
 
 // A field of 11 columns or more with 2 decimals and a whole-number part
@@ -129,13 +141,14 @@ inline char* WriteTwoDecimalsWord(char* out, std::uint64_t units, bool negative,
                                   int width) {
   const std::uint64_t whole = units / 100;
   const auto cents = static_cast<unsigned>(units % 100);
-  const std::uint64_t digits = EightDigitsWord(whole);
-  // Leading zero digits (7 for a whole-number part of 0: its "0" stays).
-  const int zeros = std::countr_zero(digits | (std::uint64_t{1} << 56)) / 8;
+  const std::uint64_t digits = EightDigitsText(whole);
+  // Leading zero digits (7 for a whole-number part of 0: its "0" stays),
+  // from the digit values (the characters less '0').
+  const int zeros =
+      std::countr_zero((digits - 0x3030303030303030ULL) | (std::uint64_t{1} << 56)) / 8;
   const std::uint64_t blankMask = (std::uint64_t{1} << (8 * zeros)) - 1;
-  // '0' where a digit stands, ' ' where a leading zero was.
-  const std::uint64_t text =
-      digits + 0x3030303030303030ULL - (0x1010101010101010ULL & blankMask);
+  // ' ' where a leading zero was.
+  const std::uint64_t text = digits - (0x1010101010101010ULL & blankMask);
   char* const end = out + width;
   std::memset(out, ' ', static_cast<std::size_t>(width - 8 - 3));
   std::memcpy(end - 11, &text, 8);

@@ -26,17 +26,17 @@ std::string Full(double v, bool isSingle, int width, int decimals) {
   return std::string(buf, end);
 }
 
-TEST(FormatNumberFieldQuick, EightDigitsWordHoldsTheDigits) {
+TEST(FormatNumberFieldQuick, EightDigitsTextHoldsTheDigits) {
   std::mt19937_64 random(7);
   for (int i = 0; i < 200000; ++i) {
     const std::uint64_t n = i < 100000 ? static_cast<std::uint64_t>(i) * 1000 + i % 1000
                                        : random() % 100000000;
-    const std::uint64_t word = detail::EightDigitsWord(n % 100000000);
+    const std::uint64_t word = detail::EightDigitsText(n % 100000000);
     char digits[9];
     std::snprintf(digits, sizeof digits, "%08llu",
                   static_cast<unsigned long long>(n % 100000000));
     for (int k = 0; k < 8; ++k) {
-      ASSERT_EQ(static_cast<int>((word >> (8 * k)) & 0xFF), digits[k] - '0') << n;
+      ASSERT_EQ(static_cast<char>((word >> (8 * k)) & 0xFF), digits[k]) << n;
     }
   }
 }
