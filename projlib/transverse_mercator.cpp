@@ -79,13 +79,17 @@ bool TransverseMercatorForward(const ProjectionSetup& s, double lambda,
     const double N = a / std::sqrt(1.0 - es * sinphi * sinphi);        // 3.4
     // 3.5, MeridianDistance with its double-angle identities.
     const double M = a * MeridianDistance(s.e0, s.e1, s.e2, phi, sinphi, co);
+    // In 3.7, 3.9 and 3.10 each division by a constant (20, 6, 30, 24) is
+    // a multiplication by its reciprocal, folded when compiling: the
+    // divider is the bottleneck of this branch.
     const double F = 5.0 - 18.0 * T + T * T + 72.0 * C - 58.0 * esp;   // 3.6
-    const double G = 1.0 + (1.0 - T + C + A2 * F / 20.0) * A2 / 6.0;   // 3.7
+    const double G =                                                   // 3.7
+        1.0 + (1.0 - T + C + A2 * F * (1.0 / 20.0)) * A2 * (1.0 / 6.0);
     x = k0 * N * A * G;                                                // 3.8
     const double H = 5.0 - T + 9.0 * C + 4.0 * C * C +                 // 3.9
                      (61.0 - 58.0 * T + T * T + 600.0 * C - 330.0 * esp) *
-                         A2 / 30.0;
-    y = k0 * ((M - s.M0) + (0.5 + A2 * H / 24.0) * N * tq * A2);       // 3.10
+                         A2 * (1.0 / 30.0);
+    y = k0 * ((M - s.M0) + (0.5 + A2 * H * (1.0 / 24.0)) * N * tq * A2);  // 3.10
   }
   out.x = x;
   out.y = y;
