@@ -345,6 +345,22 @@ void Channels::ReadRecord(int channel, std::int64_t record, std::span<std::uint8
     return;
   }
   const std::uint64_t offset = index * length;
+  // The usual case first, once per point of a database: a whole record of
+  // 16 or 8 bytes inside the window, copied with a copy of known size.
+  if (ch.windowValid && wanted == out.size() && offset >= ch.windowStart &&
+      offset - ch.windowStart + wanted <= ch.windowLength) {
+    const std::uint8_t* from = ch.buffer.data() + (offset - ch.windowStart);
+    constexpr std::size_t kGeodeticPoint = 16;
+    constexpr std::size_t kCartesianPoint = 8;
+    if (wanted == kGeodeticPoint) {
+      std::memcpy(out.data(), from, kGeodeticPoint);
+    } else if (wanted == kCartesianPoint) {
+      std::memcpy(out.data(), from, kCartesianPoint);
+    } else {
+      std::memcpy(out.data(), from, wanted);
+    }
+    return;
+  }
   const bool inWindow = ch.windowValid && offset >= ch.windowStart &&
                         offset - ch.windowStart + wanted <= ch.windowLength;
   // A window that reaches the end of the file also answers a short last
