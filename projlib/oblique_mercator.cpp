@@ -132,10 +132,10 @@ bool ObliqueMercatorForward(const ProjectionSetup& s, double lambda,
     u = s.A * phi / s.B;
   } else {
     // 3.
-    // (t^B as exp(B ln t), ln t from the sine and cosine pair of phi:
-    // ConformalLogT, no tangent and no power.)
+    // (E / t^B as E exp(-B ln t), ln t from the sine and cosine pair of
+    // phi: ConformalLogT, no tangent, no power and no division.)
     const double lnt = ConformalLogT(s.e, std::sin(phi), std::cos(phi));
-    const double Q = s.E / std::exp(s.B * lnt);
+    const double Q = s.E * std::exp(-s.B * lnt);
     const double S = (Q - 1.0 / Q) / 2.0;
     const double T = (Q + 1.0 / Q) / 2.0;
     U = (S * s.sinGamma0 - V * s.cosGamma0) / T;
