@@ -186,7 +186,9 @@ inline char* FormatNumberField(char* out, double value, bool isSingle, int width
     const double magnitude = value < 0 ? -value : value;
     const double scaled = magnitude * kQuickPow10[decimals];
     if (scaled < kQuickScaledLimit) {  // false for NaN and infinities
-      const auto whole = static_cast<std::uint64_t>(scaled);
+      // (Signed conversions: scaled is below 2^52, and the unsigned ones
+      // cost a test of the top bit each way.)
+      const auto whole = static_cast<std::int64_t>(scaled);
       const double fraction = scaled - static_cast<double>(whole);
       const double error = scaled * (isSingle ? kQuickSingleError : kQuickDoubleError);
       const double fromHalf = fraction - 0.5;
@@ -194,7 +196,7 @@ inline char* FormatNumberField(char* out, double value, bool isSingle, int width
       // Columns left for digits once the sign and the point have theirs.
       const int columns = width - (negative ? 1 : 0) - (decimals > 0 ? 1 : 0);
       if ((fromHalf > error || fromHalf < -error) && columns >= decimals && columns >= 1) {
-        std::uint64_t units = whole + (fromHalf > 0 ? 1 : 0);
+        std::uint64_t units = static_cast<std::uint64_t>(whole) + (fromHalf > 0 ? 1 : 0);
         if constexpr (std::endian::native == std::endian::little) {
           // Room for the sign, eight digits, the point and the decimals.
           constexpr int kWordWidth = 12;
