@@ -247,6 +247,35 @@ char* WriteFittingField(char* out, std::uint64_t units, bool negative, int width
 
 }  // namespace
 
+char* detail::WriteQuickField(char* out, std::uint64_t units, bool negative, int width,
+                              int decimals, int columns) {
+  char* const end = out + width;
+  char* p = end;
+  int d = decimals;
+  for (; d >= 2; d -= 2) {
+    const auto pair = static_cast<std::size_t>(units % 100) * 2;
+    units /= 100;
+    *--p = kDigitPairs[pair + 1];
+    *--p = kDigitPairs[pair];
+  }
+  if (d == 1) {
+    *--p = static_cast<char>('0' + units % 10);
+    units /= 10;
+  }
+  if (decimals > 0) *--p = '.';
+  if (units == 0) {
+    // A whole-number part of 0 stands before the point when a column is
+    // free for it (always without decimals).
+    if (decimals == 0 || columns > decimals) *--p = '0';
+  } else {
+    p -= DigitCount(units);
+    WriteUnsigned(p, units);
+  }
+  if (negative) *--p = '-';
+  while (p > out) *--p = ' ';
+  return end;
+}
+
 char* detail::FormatNumberFieldInFull(char* out, double value, bool isSingle,
                                       int width, int decimals, Overflow overflow) {
   if (isSingle) value = static_cast<float>(value);

@@ -101,6 +101,23 @@ constexpr double kQuickScaledLimit = 0x1p52;
 // the value plus the rounding of the multiplication, with room to spare).
 constexpr double kQuickDoubleError = 0x1p-50;
 constexpr double kQuickSingleError = 0x1p-22;
+// Exact halves. A double whose scaled magnitude is below 2^51 has an ulp
+// below half a unit of the last decimal, so when it is exactly a half (an
+// odd multiple of 2^-(decimals + 1)) that decimal form is also its shortest
+// form, and the half rounds away from zero.
+constexpr double kQuickTieLimit = 0x1p51;
+constexpr double kQuickTieScale[kQuickMaxDecimals + 1] = {
+    0x1p1, 0x1p2,  0x1p3,  0x1p4,  0x1p5,  0x1p6,  0x1p7,  0x1p8,
+    0x1p9, 0x1p10, 0x1p11, 0x1p12, 0x1p13, 0x1p14, 0x1p15, 0x1p16};
+
+// True when the double `magnitude` is exactly a half of the last of
+// `decimals` decimals (its scaled value `scaled` then has the fraction 0.5).
+inline bool ExactHalf(double magnitude, double scaled, double fraction, int decimals) {
+  if (fraction != 0.5 || !(scaled < kQuickTieLimit)) return false;
+  const double t = magnitude * kQuickTieScale[decimals];  // exact
+  const auto whole = static_cast<std::int64_t>(t);
+  return static_cast<double>(whole) == t && (whole & 1) != 0;
+}
 inline constexpr char kQuickDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -165,11 +182,11 @@ inline char* WriteTwoDecimalsWord(char* out, std::uint64_t units, bool negative,
   return end;
 }
 
-inline char* WritePair(char* p, unsigned pair) {
-  p[-2] = kQuickDigitPairs[2 * pair];
-  p[-1] = kQuickDigitPairs[2 * pair + 1];
-  return p - 2;
-}
+// Any other field that fits: `units` (the rounded magnitude in units of the
+// last decimal) has at most `columns` digits, the columns left once the sign
+// and the point have theirs. Written from the right end of the field.
+char* WriteQuickField(char* out, std::uint64_t units, bool negative, int width,
+                      int decimals, int columns);
 
 }  // namespace detail
 
@@ -195,8 +212,15 @@ inline char* FormatNumberField(char* out, double value, bool isSingle, int width
       const bool negative = value < 0;
       // Columns left for digits once the sign and the point have theirs.
       const int columns = width - (negative ? 1 : 0) - (decimals > 0 ? 1 : 0);
-      if ((fromHalf > error || fromHalf < -error) && columns >= decimals && columns >= 1) {
-        std::uint64_t units = static_cast<std::uint64_t>(whole) + (fromHalf > 0 ? 1 : 0);
+      // Far enough from a half, the shortest form rounds the way the
+      // binary value does; exactly on one (Cartesian coordinates in eighths)
+      // it rounds away from zero; near one only the full formatter can tell.
+      const bool exactHalf = !isSingle && fromHalf == 0 &&
+                             ExactHalf(magnitude, scaled, fraction, decimals);
+      const bool decided = fromHalf > error || fromHalf < -error || exactHalf;
+      if (columns >= decimals && columns >= 1 && decided) {
+        std::uint64_t units =
+            static_cast<std::uint64_t>(whole) + (fromHalf > 0 || exactHalf ? 1 : 0);
         if constexpr (std::endian::native == std::endian::little) {
           // Room for the sign, eight digits, the point and the decimals.
           constexpr int kWordWidth = 12;
@@ -207,37 +231,7 @@ inline char* FormatNumberField(char* out, double value, bool isSingle, int width
           }
         }
         if (columns > kQuickMaxColumns || units < kQuickUnitLimit[columns]) {
-          char* const end = out + width;
-          char* p = end;
-          int d = decimals;
-          for (; d >= 2; d -= 2) {
-            p = WritePair(p, static_cast<unsigned>(units % 100));
-            units /= 100;
-          }
-          if (d == 1) {
-            *--p = static_cast<char>('0' + units % 10);
-            units /= 10;
-          }
-          if (decimals > 0) *--p = '.';
-          if (units == 0) {
-            // A whole-number part of 0 stands before the point when a
-            // column is free for it (always without decimals).
-            if (decimals == 0 || columns > decimals) *--p = '0';
-          } else {
-            while (units >= 100) {
-              p = WritePair(p, static_cast<unsigned>(units % 100));
-              units /= 100;
-            }
-            if (units >= 10) {
-              p = WritePair(p, static_cast<unsigned>(units));
-            } else {
-              *--p = static_cast<char>('0' + units);
-            }
-          }
-          // (The test of p is always true here; it tells the compiler so.)
-          if (negative && p > out) *--p = '-';
-          while (p > out) *--p = ' ';
-          return end;
+          return WriteQuickField(out, units, negative, width, decimals, columns);
         }
       }
     }
