@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace quintaro::console {
 
@@ -45,35 +46,12 @@ ShortestForm Shortest(double value, bool isSingle) {
   return form;
 }
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-constexpr std::uint64_t kPowers[] = {10ULL,
-                                     100ULL,
-                                     1000ULL,
-                                     10000ULL,
-                                     100000ULL,
-                                     1000000ULL,
-                                     10000000ULL,
-                                     100000000ULL,
-                                     1000000000ULL,
-                                     10000000000ULL,
-                                     100000000000ULL,
-                                     1000000000000ULL,
-                                     10000000000000ULL,
-                                     100000000000000ULL,
-                                     1000000000000000ULL,
-                                     10000000000000000ULL,
-                                     100000000000000000ULL,
-                                     1000000000000000000ULL,
-                                     10000000000000000000ULL};
+using detail::kQuickDigitPairs;
 
 int DigitCount(std::uint64_t n) {
   int count = 1;
-  for (std::uint64_t power : kPowers) {
-    if (n < power) break;
+  while (count < static_cast<int>(std::size(detail::kPowersOfTen)) &&
+         n >= detail::kPowersOfTen[count]) {
     ++count;
   }
   return count;
@@ -86,13 +64,13 @@ char* WriteUnsigned(char* out, std::uint64_t n) {
   while (n >= 100) {
     const auto pair = static_cast<std::size_t>(n % 100) * 2;
     n /= 100;
-    *--p = kDigitPairs[pair + 1];
-    *--p = kDigitPairs[pair];
+    *--p = kQuickDigitPairs[pair + 1];
+    *--p = kQuickDigitPairs[pair];
   }
   if (n >= 10) {
     const auto pair = static_cast<std::size_t>(n) * 2;
-    *--p = kDigitPairs[pair + 1];
-    *--p = kDigitPairs[pair];
+    *--p = kQuickDigitPairs[pair + 1];
+    *--p = kQuickDigitPairs[pair];
   } else {
     *--p = static_cast<char>('0' + n);
   }
@@ -227,13 +205,13 @@ char* WriteFittingField(char* out, std::uint64_t units, bool negative, int width
     while (units >= 100) {
       const auto pair = static_cast<std::size_t>(units % 100) * 2;
       units /= 100;
-      *--p = kDigitPairs[pair + 1];
-      *--p = kDigitPairs[pair];
+      *--p = kQuickDigitPairs[pair + 1];
+      *--p = kQuickDigitPairs[pair];
     }
     if (units >= 10) {
       const auto pair = static_cast<std::size_t>(units) * 2;
-      *--p = kDigitPairs[pair + 1];
-      *--p = kDigitPairs[pair];
+      *--p = kQuickDigitPairs[pair + 1];
+      *--p = kQuickDigitPairs[pair];
     } else {
       *--p = static_cast<char>('0' + units);
     }
@@ -255,8 +233,8 @@ char* detail::WriteQuickField(char* out, std::uint64_t units, bool negative, int
   for (; d >= 2; d -= 2) {
     const auto pair = static_cast<std::size_t>(units % 100) * 2;
     units /= 100;
-    *--p = kDigitPairs[pair + 1];
-    *--p = kDigitPairs[pair];
+    *--p = kQuickDigitPairs[pair + 1];
+    *--p = kQuickDigitPairs[pair];
   }
   if (d == 1) {
     *--p = static_cast<char>('0' + units % 10);

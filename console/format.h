@@ -75,7 +75,8 @@ constexpr int kQuickMaxDecimals = 15;
 constexpr double kQuickPow10[kQuickMaxDecimals + 1] = {
     1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-constexpr std::uint64_t kQuickUnitLimit[] = {
+// 10^0 to 10^19: the limits of the digit counts of an unsigned 64-bit number.
+constexpr std::uint64_t kPowersOfTen[] = {
     1ULL,
     10ULL,
     100ULL,
@@ -92,7 +93,10 @@ constexpr std::uint64_t kQuickUnitLimit[] = {
     10000000000000ULL,
     100000000000000ULL,
     1000000000000000ULL,
-    10000000000000000ULL};
+    10000000000000000ULL,
+    100000000000000000ULL,
+    1000000000000000000ULL,
+    10000000000000000000ULL};
 constexpr int kQuickMaxColumns = 16;  // digits a field may hold on this road
 // Scaled magnitudes below this convert to integers exactly.
 constexpr double kQuickScaledLimit = 0x1p52;
@@ -230,7 +234,7 @@ inline char* FormatNumberField(char* out, double value, bool isSingle, int width
             return WriteTwoDecimalsWord(out, units, negative, width);
           }
         }
-        if (columns > kQuickMaxColumns || units < kQuickUnitLimit[columns]) {
+        if (columns > kQuickMaxColumns || units < kPowersOfTen[columns]) {
           return WriteQuickField(out, units, negative, width, decimals, columns);
         }
       }
