@@ -20,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using quintaro::testsupport::ReadFileBytes;
+using quintaro::testsupport::SplitCrLf;
 
 const fs::path kSource = QUINTARO_SOURCE_DIR;
 constexpr const char* kAxes = "+a=6378137 +b=6356752.314";
@@ -71,15 +72,6 @@ std::vector<XY> Proj(const std::string& definition, const std::vector<XY>& lonLa
   return out;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos;
-       start = end + 2) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  return lines;
-}
 
 // Values of the files, in the order of the points they stand for.
 struct SampleValues {
@@ -93,7 +85,7 @@ struct SampleValues {
 SampleValues ReadSample(const std::string& name) {
   const fs::path expected = kSource / "tests/app/expected";
   SampleValues v;
-  const std::vector<std::string> dig = Lines(ReadFileBytes(expected / (name + ".DIG")));
+  const std::vector<std::string> dig = SplitCrLf(ReadFileBytes(expected / (name + ".DIG")));
   EXPECT_EQ(dig.size(), 14u + 5u);
   if (dig.size() < 19) return v;
   auto edge = [&](std::size_t i) { return std::stod(dig[i].substr(11)); };
@@ -105,13 +97,13 @@ SampleValues ReadSample(const std::string& name) {
     line >> p.y >> p.x;
     v.road.push_back(p);
   }
-  const std::vector<std::string> sit = Lines(ReadFileBytes(expected / (name + ".SIT")));
+  const std::vector<std::string> sit = SplitCrLf(ReadFileBytes(expected / (name + ".SIT")));
   // A number too wide for its field widens the line, so split on the bars.
   for (std::size_t i = 2; i < sit.size(); ++i) {
     const std::size_t bar = sit[i].find('|');
     v.sites.push_back({std::stod(sit[i].substr(0, bar)), std::stod(sit[i].substr(bar + 1))});
   }
-  for (const std::string& line : Lines(ReadFileBytes(expected / (name + ".ATT")))) {
+  for (const std::string& line : SplitCrLf(ReadFileBytes(expected / (name + ".ATT")))) {
     std::istringstream fields(line.substr(1));
     XY p;
     fields >> p.x >> p.y;

@@ -15,6 +15,7 @@ namespace quintaro::drivertest {
 namespace {
 
 using testsupport::DorvaDatabase;
+using testsupport::SplitCrLf;
 
 // A sphere, so that the expected Mercator values have a closed form.
 constexpr double kRadiusKm = 6370.997;
@@ -43,15 +44,6 @@ DorvaDatabase GeodeticSheet() {
   return db;
 }
 
-std::vector<std::string> DigLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos;
-       start = end + 2) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  return lines;
-}
 
 struct Extent {
   double west, east, south, north;
@@ -59,7 +51,7 @@ struct Extent {
 
 // The four edges of a digit-file header.
 Extent EdgesOf(const std::string& dig) {
-  const std::vector<std::string> lines = DigLines(dig);
+  const std::vector<std::string> lines = SplitCrLf(dig);
   EXPECT_GE(lines.size(), 12u);
   if (lines.size() < 12) return {};
   auto value = [&](std::size_t i) { return std::stod(lines[i].substr(11)); };

@@ -21,19 +21,10 @@ namespace quintaro::drivertest {
 namespace {
 
 using testsupport::DorvaDatabase;
+using testsupport::SplitCrLf;
 
 constexpr const char* kPrompt = "ENTER DORVA DATA BASE NAME: ";
 
-std::vector<std::string> SplitCrLf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos;
-       start = end + 2) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  if (start != text.size()) lines.push_back(text.substr(start) + "<no line end>");
-  return lines;
-}
 
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 

@@ -21,7 +21,7 @@ namespace {
 
 using testing::LoopState;
 using testing::OutputFiles;
-using testing::SplitLines;
+using testsupport::SplitCrLf;
 using testsupport::DorvaDatabase;
 
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }

@@ -27,20 +27,6 @@ inline std::string ReadGolden(const std::string& name) {
 }
 
 // The lines of a file, each without its CR LF.
-inline std::vector<std::string> SplitLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    const std::size_t end = bytes.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(bytes.substr(start));
-      break;
-    }
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
 
 // NAME.DIG, NAME.ATT and NAME.SIT open for writing, and (optionally) the
 // database NAME.NDX / NAME.LSF open for reading.

@@ -14,7 +14,7 @@ namespace quintaro::exporter {
 namespace {
 
 using testing::OutputFiles;
-using testing::SplitLines;
+using testsupport::SplitCrLf;
 
 struct RecordCase {
   const char* what;
@@ -114,7 +114,7 @@ TEST(RecordWriters, RecordHeaderCountStandsInFullFromColumnThree) {
     SCOPED_TRACE(c.count);
     OutputFiles files;
     WriteVectorRecord(files.channels, c.count, points);
-    const std::vector<std::string> lines = SplitLines(files.Read(".DIG"));
+    const std::vector<std::string> lines = SplitCrLf(files.Read(".DIG"));
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(c.count) + 1);
     EXPECT_EQ(lines.front(), c.header);
     EXPECT_EQ(lines.back(), "         0.00         0.00");
@@ -166,7 +166,7 @@ TEST(DigitHeaderLines, NumberAndEdgeLines) {
     c.set(header, corners);
     OutputFiles files;
     WriteDigitHeader(files.channels, header, corners);
-    const std::vector<std::string> lines = SplitLines(files.Read(".DIG"));
+    const std::vector<std::string> lines = SplitCrLf(files.Read(".DIG"));
     ASSERT_EQ(lines.size(), 14u);
     EXPECT_EQ(lines[c.line - 1], c.expected);
     EXPECT_EQ(lines[12], "MAP THRESH:           0.0");

@@ -52,4 +52,17 @@ bool FileExists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+std::vector<std::string> SplitCrLf(std::string_view bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string_view::npos;
+       start = end + 2) {
+    lines.emplace_back(bytes.substr(start, end - start));
+  }
+  if (start != bytes.size()) {
+    lines.push_back(std::string(bytes.substr(start)) + "<no line end>");
+  }
+  return lines;
+}
+
 }  // namespace quintaro::testsupport

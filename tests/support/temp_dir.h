@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace quintaro::testsupport {
@@ -27,5 +28,8 @@ class TempDir {
 void WriteFileBytes(const std::string& path, std::string_view bytes);
 std::string ReadFileBytes(const std::string& path);
 bool FileExists(const std::string& path);  // lstat: a dangling link exists
+// The lines of a text file, each without its CR LF; a last piece without a
+// line end is kept with "<no line end>" after it, so that it shows.
+std::vector<std::string> SplitCrLf(std::string_view bytes);
 
 }  // namespace quintaro::testsupport
