@@ -14,6 +14,7 @@
 #include "projlib/constants.h"
 #include "projlib/projlib.h"
 #include "tests/projlib/proj_oracle.h"
+#include "tests/projlib/projection_fixture.h"
 
 namespace quintaro::projlib {
 namespace {
@@ -29,10 +30,8 @@ constexpr std::int16_t kLambert = 3;
 constexpr std::int16_t kEquidistant = 8;
 constexpr std::int16_t kConicCodes[] = {kAlbers, kLambert, kEquidistant};
 
-struct RecordedLines : Messages {
-  std::vector<std::string> lines;
-  void Line(std::string_view text) override { lines.emplace_back(text); }
-};
+using RecordedLines = testing::RecordedMessages;
+using testing::Num;
 
 // One parameter set with its set-up cache, kept as the driver keeps them
 // for one database.
@@ -63,12 +62,6 @@ class Session {
   RecordedLines messages_;
 };
 
-// A number for a PROJ string, in full precision.
-std::string Num(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.17g", value);
-  return text;
-}
 
 struct Axes {
   const char* name;

@@ -31,6 +31,7 @@
 #include "projlib/constants.h"
 #include "projlib/projlib.h"
 #include "tests/projlib/proj_oracle.h"
+#include "tests/projlib/projection_fixture.h"
 
 namespace quintaro::projlib {
 namespace {
@@ -42,10 +43,8 @@ constexpr double kMillimetre = 1e-6;  // in kilometres
 constexpr std::int16_t kObliqueMercator = 7;
 const char* const kImproperParameter = " IMPROPER PARAMETER";
 
-struct RecordedLines : Messages {
-  std::vector<std::string> lines;
-  void Line(std::string_view text) override { lines.emplace_back(text); }
-};
+using RecordedLines = testing::RecordedMessages;
+using testing::Num;
 
 // The line through two points, the origin latitude and the scale, in
 // degrees as the parameter file gives them.
@@ -98,11 +97,6 @@ class Session {
   RecordedLines messages_;
 };
 
-std::string Num(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.17g", value);
-  return text;
-}
 
 std::string ProjDefinition(const Axes& axes, const Line& line, bool rotated) {
   return "+proj=omerc +lat_0=" + Num(line.phi0) + " +lat_1=" +

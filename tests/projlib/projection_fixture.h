@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -31,6 +32,13 @@ class RecordedMessages : public projlib::Messages {
   void Line(std::string_view text) override { lines.emplace_back(text); }
   std::vector<std::string> lines;
 };
+
+// A number for a PROJ string, in full precision.
+inline std::string Num(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
 
 // The parameter array param[1..9] from its slots in order.
 inline void FillParam(double param[10], std::initializer_list<double> slots) {
