@@ -88,6 +88,9 @@ enum class ItemClass {
   kSingleLabel,  // one label at point 1
 };
 
+// The ranges as the class table lists them, each bound inclusive. The two
+// single-site ranges stay apart: a code between them (199.5) is in no class,
+// like every other code between two ranges.
 struct ItemClassRange {
   float low;   // inclusive
   float high;  // inclusive
@@ -97,7 +100,8 @@ struct ItemClassRange {
 
 constexpr ItemClassRange kItemClasses[] = {
     {1.0f, 99.0f, ItemClass::kVector, 'L'},
-    {100.0f, 299.0f, ItemClass::kSingleSite, 0},
+    {100.0f, 199.0f, ItemClass::kSingleSite, 0},
+    {200.0f, 299.0f, ItemClass::kSingleSite, 0},
     {300.0f, 399.0f, ItemClass::kSiteSeries, 0},
     {400.0f, 499.0f, ItemClass::kVector, 'A'},
     {500.0f, 599.0f, ItemClass::kLabelSeries, 'A'},
