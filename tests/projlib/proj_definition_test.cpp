@@ -41,6 +41,8 @@ struct DefinitionCase {
 const DefinitionCase kCases[] = {
     {"code 1, a UTM zone", 1, {-117, 0.9996}, {-120, -114, 30, 42, 12}, kMeridianSeries,
      "+proj=tmerc +lat_0=0 +lon_0=-117 +k_0=0.9996 "},
+    {"code 6, the sample sheet", 6, {-105.5, 0.9996}, {-106, -105, 39, 40, 10}, kMeridianSeries,
+     "+proj=tmerc +lat_0=0 +lon_0=-105.5 +k_0=0.9996 "},
     {"code 6, 3 degrees wide", 6, {9, 1}, {7.5, 10.5, 45, 55, 10}, kMeridianSeries,
      "+proj=tmerc +lat_0=0 +lon_0=9 +k_0=1 "},
     {"code 2", 2, {29.5, 45.5, -96}, {-104, -88, 28, 48, 16}, kClosedForm,
@@ -57,6 +59,8 @@ const DefinitionCase kCases[] = {
      "+proj=poly +lat_0=0 +lon_0=-105.5 "},
     {"code 8", 8, {37, 42, -105.5}, {-110, -101, 34, 45, 11}, kMeridianSeries,
      "+proj=eqdc +lat_1=37 +lat_2=42 +lat_0=0 +lon_0=-105.5 "},
+    {"code 7, the sample sheet", 7, {0.9996, 39.5, -105.5, 39, -106, 40, -105},
+     {-106, -105, 39, 40, 10}, kClosedForm, "+proj=omerc +no_uoff +lat_0=39.5 +lonc="},
     {"code 7, origin at 40 N", 7, {0.9996, 40, 0, 39, -106, 41, -104}, {-107.5, -102.5, 38, 42, 10},
      kClosedForm, "+proj=omerc +no_uoff +lat_0=40 +lonc="},
     {"code 7, origin at 40 S", 7, {1, -40, 0, -42, 170, -38, 176}, {168, 178, -44, -36, 10},
