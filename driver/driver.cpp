@@ -9,6 +9,7 @@
 #include "console/answers.h"
 #include "console/backends.h"
 #include "driver/open_database.h"
+#include "driver/parameter_file.h"
 #include "driver/steps.h"
 #include "export/export.h"
 #include "mapdb/mapdb.h"
@@ -60,8 +61,8 @@ void ReadProjectionFile(RunState& run) {
   } while (run.errorFlag == kNotOpened);
   const int row = run.console.Screen().Row();
   const int column = run.console.Screen().Column();
-  projlib::ReadProjectionParameters(run.channels, kProjectionChannel,
-                                    run.parameters, run.console);
+  ReadProjectionParameters(run.channels, kProjectionChannel,
+                           run.parameters, run.console);
   // The invalid-code report waits on the status row; the lines that follow
   // (the projection's messages, the corners) go back under the prompt
   // rather than into the status row, where they would be cut off.
