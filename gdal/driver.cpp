@@ -36,3 +36,9 @@ extern "C" __attribute__((visibility("default"))) void GDALRegister_DORVA() {
 }
 
 extern "C" __attribute__((visibility("default"))) void GDALRegisterMe() { GDALRegister_DORVA(); }
+
+// GDAL looks for RegisterOGR<NAME> in a plugin named ogr_<NAME> first (and
+// reports an error when it is missing), then for GDALRegisterMe.
+extern "C" __attribute__((visibility("default"))) void RegisterOGRDORVA() {
+  GDALRegister_DORVA();
+}
