@@ -223,9 +223,10 @@ def test_the_index_letter_wins_over_the_kind_option(gdal, make_database):
     gdal.PushErrorHandler("CPLQuietErrorHandler")
     try:
         dataset = opened(gdal, make_database(EVERY_CLASS), "KIND=G")
-        assert "KIND=G is not used" in gdal.GetLastErrorMsg()
+        message = gdal.GetLastErrorMsg()
     finally:
         gdal.PopErrorHandler()
+    assert "KIND=G is not used" in message
     assert dataset.GetMetadataItem("KIND") == "C"
 
 
