@@ -42,7 +42,9 @@ if [ -f "$build/gdalplugins/ogr_DORVA.so" ]; then
     plugin=$prefix/lib/gdalplugins/ogr_DORVA.so
     [ -f "$plugin" ] || fail "lib/gdalplugins/ogr_DORVA.so is not installed"
     if command -v ogrinfo >/dev/null 2>&1; then
-        GDAL_DRIVER_PATH=$prefix/lib/gdalplugins ogrinfo --formats 2>&1 |
+        # A sanitized plugin needs its runtimes loaded first (QUINTARO_HOST_PRELOAD).
+        GDAL_DRIVER_PATH=$prefix/lib/gdalplugins LD_PRELOAD=${QUINTARO_HOST_PRELOAD:-} \
+            ASAN_OPTIONS=detect_leaks=0 ogrinfo --formats 2>&1 |
             grep -q "DORVA -vector- (ro.*): DORVA map database" ||
             fail "GDAL does not load the installed plugin through GDAL_DRIVER_PATH"
     fi
