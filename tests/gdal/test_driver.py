@@ -361,3 +361,13 @@ def test_open_options_are_declared(gdal):
     assert "name='KIND'" in options.replace('"', "'")
     assert "name='PARAMETERS'" in options.replace('"', "'")
     assert gdal.GetDriverByName("DORVA").GetMetadataItem("DMD_LONGNAME") == "DORVA map database"
+
+
+def test_the_plugin_needs_no_console_and_the_converter_no_gdal(plugin_dir, converter):
+    plugin = run(["ldd", plugin_dir / "ogr_DORVA.so"]).stdout
+    assert "libgdal" in plugin
+    assert "ncurses" not in plugin and "libtinfo" not in plugin
+    assert "libgdal" not in run(["ldd", converter]).stdout
+    exported = run(["nm", "-D", "--defined-only", plugin_dir / "ogr_DORVA.so"]).stdout.split()
+    assert {"GDALRegisterMe", "GDALRegister_DORVA", "RegisterOGRDORVA"} <= set(exported)
+    assert not any("quintaro" in symbol for symbol in exported)
