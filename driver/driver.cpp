@@ -8,6 +8,7 @@
 
 #include "console/answers.h"
 #include "console/backends.h"
+#include "driver/open_database.h"
 #include "driver/parameter_file.h"
 #include "driver/steps.h"
 #include "export/export.h"
@@ -91,7 +92,7 @@ std::optional<int> ConvertOneDatabase(RunState& run) {
   do {
     run.databaseName = AskDatabaseName(console);
     if (run.databaseName.empty()) return kExitNormal;
-    kind = mapdb::OpenDatabase(run.channels, console, run.databaseName);
+    kind = OpenDatabase(run.channels, console, run.databaseName);
   } while (!kind);
   run.databaseKind = *kind;
 

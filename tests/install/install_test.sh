@@ -1,6 +1,8 @@
 #!/bin/sh
 # cmake --install puts the program, the GRASS import script and the manual
-# page under a prefix, and what is installed works from there.
+# page under a prefix, and what is installed works from there. A build with
+# the GDAL plugin puts it in PREFIX/lib/gdalplugins (a private prefix), where
+# GDAL finds it through GDAL_DRIVER_PATH.
 #
 #   install_test.sh CMAKE BUILD_DIR
 set -eu
@@ -54,6 +56,18 @@ if command -v groff >/dev/null 2>&1; then
     for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" FILES; do
         printf '%s\n' "$text" | grep -q "^$section" || fail "manual page lacks the section $section"
     done
+fi
+
+if [ -f "$build/gdalplugins/ogr_DORVA.so" ]; then
+    plugin=$prefix/lib/gdalplugins/ogr_DORVA.so
+    [ -f "$plugin" ] || fail "lib/gdalplugins/ogr_DORVA.so is not installed"
+    if command -v ogrinfo >/dev/null 2>&1; then
+        # A sanitized plugin needs its runtimes loaded first (QUINTARO_HOST_PRELOAD).
+        GDAL_DRIVER_PATH=$prefix/lib/gdalplugins LD_PRELOAD=${QUINTARO_HOST_PRELOAD:-} \
+            ASAN_OPTIONS=detect_leaks=0 ogrinfo --formats 2>&1 |
+            grep -q "DORVA -vector- (ro.*): DORVA map database" ||
+            fail "GDAL does not load the installed plugin through GDAL_DRIVER_PATH"
+    fi
 fi
 
 [ "$failures" -eq 0 ] || exit 1
