@@ -1,0 +1,72 @@
+"""The bundled samples as the GDAL tests see them: where they are, how the
+DORVA driver opens them, what it reports about them, and their parameter
+files read the way the converter reads them (code, then the two axes in
+kilometres)."""
+
+import glob
+import os
+import re
+import subprocess
+
+SOURCE_DIR = os.environ.get(
+    "QUINTARO_SOURCE_DIR",
+    os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")))
+SAMPLES = os.path.join(SOURCE_DIR, "samples")
+# The axes of a parameter file are in kilometres, projected points in metres.
+OUTPUT_SCALE = 1000.0
+LAYER_NAMES = ["lines", "boundaries", "sites", "labels", "unclassified"]
+
+
+def sample_path(name, extension="NDX"):
+    return os.path.join(SAMPLES, "%s.%s" % (name, extension))
+
+
+def geodetic_samples():
+    """(name, parameter file) of every geodetic sample with its parameter file."""
+    found = []
+    for prj in sorted(glob.glob(os.path.join(SAMPLES, "GEO*.prj"))):
+        name = os.path.splitext(os.path.basename(prj))[0]
+        if os.path.exists(sample_path(name)):
+            found.append((name, prj))
+    return found
+
+
+def read_parameter_head(path):
+    """code and the two axes (kilometres) of a parameter file: its first three items."""
+    with open(path, encoding="ascii", errors="replace") as f:
+        items = [t for t in re.split(r"[,\s]+", f.read()) if t]
+    return int(float(items[0])), float(items[1]), float(items[2])
+
+
+def geographic_target(parameter_file):
+    """Longitude and latitude on the ellipsoid of a parameter file, as a PROJ string."""
+    _, a, b = read_parameter_head(parameter_file)
+    return "+proj=longlat +a=%r +b=%r +no_defs" % (a * OUTPUT_SCALE, b * OUTPUT_SCALE)
+
+
+def open_options(parameter_file=None):
+    return ["PARAMETERS=" + parameter_file] if parameter_file else []
+
+
+def open_dorva(gdal, path, parameter_file=None):
+    """The database opened read-only by the DORVA driver alone."""
+    ds = gdal.OpenEx(path, gdal.OF_VECTOR | gdal.OF_READONLY | gdal.OF_VERBOSE_ERROR,
+                     allowed_drivers=["DORVA"], open_options=open_options(parameter_file))
+    assert ds is not None, "the DORVA driver did not open %s: %s" % (path, gdal.GetLastErrorMsg())
+    return ds
+
+
+def driver_counts(gdal, path, parameter_file=None):
+    """{layer name: feature count} as the driver reports them, in layer order."""
+    ds = open_dorva(gdal, path, parameter_file)
+    return {ds.GetLayer(i).GetName(): ds.GetLayer(i).GetFeatureCount()
+            for i in range(ds.GetLayerCount())}
+
+
+def converter_crs(binary, parameter_file):
+    """The PROJ definition that `quintaro --crs` prints for a parameter file."""
+    run = subprocess.run([binary, "--crs", parameter_file], capture_output=True, text=True,
+                         check=False)
+    assert run.returncode == 0, "quintaro --crs %s: %s" % (parameter_file, run.stderr)
+    return run.stdout.strip()
+
