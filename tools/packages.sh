@@ -35,8 +35,9 @@ need_packages() {
 # the tests, which use GoogleTest and, as an oracle, PROJ).
 BUILD_PACKAGES="cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libproj-dev"
 # What running every test needs besides: tmux for the full-screen tests,
-# proj-bin as a projection oracle, grass-core for the GRASS import test.
-TEST_PACKAGES="tmux proj-bin grass-core"
+# proj-bin as a projection oracle, grass-core for the GRASS import test,
+# python3-qgis for the QGIS load and picture of the DORVA plugin.
+TEST_PACKAGES="tmux proj-bin grass-core python3-qgis"
 
 build_jobs() {
     nproc 2>/dev/null || echo 2
