@@ -8,6 +8,8 @@
 
 #include "console/answers.h"
 #include "console/backends.h"
+#include "driver/open_database.h"
+#include "driver/parameter_file.h"
 #include "driver/steps.h"
 #include "export/export.h"
 #include "mapdb/mapdb.h"
@@ -59,8 +61,8 @@ void ReadProjectionFile(RunState& run) {
   } while (run.errorFlag == kNotOpened);
   const int row = run.console.Screen().Row();
   const int column = run.console.Screen().Column();
-  projlib::ReadProjectionParameters(run.channels, kProjectionChannel,
-                                    run.parameters, run.console);
+  ReadProjectionParameters(run.channels, kProjectionChannel,
+                           run.parameters, run.console);
   // The invalid-code report waits on the status row; the lines that follow
   // (the projection's messages, the corners) go back under the prompt
   // rather than into the status row, where they would be cut off.
@@ -78,7 +80,7 @@ std::optional<int> ConvertOneDatabase(RunState& run) {
   do {
     run.databaseName = AskDatabaseName(console);
     if (run.databaseName.empty()) return kExitNormal;
-    kind = mapdb::OpenDatabase(run.channels, console, run.databaseName);
+    kind = OpenDatabase(run.channels, console, run.databaseName);
   } while (!kind);
   run.databaseKind = *kind;
 

@@ -19,8 +19,8 @@ constexpr std::string_view kShortItemMessage = " CONTAINS LESS THAN 2 POINTS";
 constexpr int kProgressColumn = 1;
 constexpr std::int16_t kTwoPoints = 2;
 constexpr std::int16_t kThreePoints = 3;
-constexpr int kFirstSeriesLabel = 3;  // label series: points 3, 5, 7, ...
-constexpr int kSeriesLabelStep = 2;
+using mapdb::kFirstSeriesLabel;  // label series: points 3, 5, 7, ...
+using mapdb::kSeriesLabelStep;
 
 // The counter stands on row 25 while messages (short items, refused points)
 // keep flowing where they were: the cursor goes back after the counter.
@@ -122,19 +122,7 @@ void ConvertItem(Conversion& c, std::int64_t item,
   }
 }
 
-// A record number below 0.5 rounds to no record at all.
-bool NamesRecord(float recordNumber) {
-  return recordNumber > 0 && mapdb::RoundHalfEven(recordNumber) >= 1;
-}
-
 }  // namespace
-
-const ItemClassRange* ClassifyItem(float typeCode) {
-  for (const ItemClassRange& range : kItemClasses) {
-    if (typeCode >= range.low && typeCode <= range.high) return &range;
-  }
-  return nullptr;
-}
 
 std::optional<LabelPoint> ChooseLabelPoint(std::int16_t pointCount,
                                            const PointBuffer& points) {
@@ -150,12 +138,6 @@ std::optional<LabelPoint> ChooseLabelPoint(std::int16_t pointCount,
   return LabelPoint{points.X[m], points.Y[m]};
 }
 
-std::int64_t LastItemNumber(float itemCount) {
-  if (!(itemCount >= 1.0f)) return 0;  // also a count that is not a number
-  if (itemCount >= static_cast<float>(kMaxItemNumber)) return kMaxItemNumber;
-  return static_cast<std::int64_t>(std::floor(itemCount));
-}
-
 void ConsoleMessages::Line(std::string_view text) { console_.WriteLine(text); }
 
 void ConvertItems(Conversion& c) {
@@ -166,18 +148,14 @@ void ConvertItems(Conversion& c) {
   // damaged ItemCount (1e30) must not walk 2^53 empty items. Only the
   // progress number of those items would change, and its final value is
   // still shown.
-  const std::uint64_t indexRecords = c.channels.RecordsHeld(mapdb::kIndexChannel);
-  const std::int64_t lastHeld =
-      indexRecords > 1 ? static_cast<std::int64_t>(std::min<std::uint64_t>(
-                             indexRecords - 1, static_cast<std::uint64_t>(kMaxItemNumber)))
-                       : 0;
-  const std::int64_t lastVisited = std::min(lastItem, lastHeld);
+  const std::int64_t lastVisited = mapdb::LastItemVisited(
+      c.itemCount, c.channels.RecordsHeld(mapdb::kIndexChannel));
   const bool live = c.console.LiveProgress();
   for (std::int64_t item = 1; item <= lastVisited; ++item) {
     const mapdb::IndexRecord record =
         mapdb::ReadIndexRecord(c.channels, static_cast<float>(item));
-    if (NamesRecord(record.firstPointRecord) &&
-        NamesRecord(record.lastPointRecord)) {
+    if (mapdb::NamesRecord(record.firstPointRecord) &&
+        mapdb::NamesRecord(record.lastPointRecord)) {
       const std::int16_t count = LoadPoints(c, record);
       if (const ItemClassRange* range = ClassifyItem(record.typeCode)) {
         ConvertItem(c, item, record, *range, count);

@@ -10,6 +10,8 @@
 
 #include "console/console.h"
 #include "files/channels.h"
+#include "mapdb/classes.h"
+#include "mapdb/records.h"
 #include "projlib/projlib.h"
 
 namespace quintaro::exporter {
@@ -17,7 +19,7 @@ namespace quintaro::exporter {
 constexpr int kDigitChannel = 1;
 constexpr int kAttributeChannel = 4;
 constexpr int kSiteChannel = 5;
-constexpr double kOutputScale = 1000.0;  // kilometres of the axes to metres
+using projlib::kOutputScale;  // kilometres of the axes to metres
 constexpr int kMaxPoints = 5000;
 
 // Limits applied to the digit-file header answers after reading.
@@ -78,35 +80,11 @@ void WriteLabelRecord(files::Channels& channels, char letter, double x,
 void WriteSiteRecord(files::Channels& channels, double x, double y,
                      float typeCode, float itemValue);
 
-// What an item is, by its type code.
-enum class ItemClass {
-  kNone,
-  kVector,       // digit-file record and a label at the label point
-  kSingleSite,   // one site at point 1
-  kSiteSeries,   // one site per point
-  kLabelSeries,  // labels at point 1 alone, or at points 3, 5, 7, ...
-  kSingleLabel,  // one label at point 1
-};
-
-struct ItemClassRange {
-  float low;   // inclusive
-  float high;  // inclusive
-  ItemClass itemClass;
-  char labelLetter;  // letter of the attribute-file labels, 0 when none
-};
-
-constexpr ItemClassRange kItemClasses[] = {
-    {1.0f, 99.0f, ItemClass::kVector, 'L'},
-    {100.0f, 299.0f, ItemClass::kSingleSite, 0},
-    {300.0f, 399.0f, ItemClass::kSiteSeries, 0},
-    {400.0f, 499.0f, ItemClass::kVector, 'A'},
-    {500.0f, 599.0f, ItemClass::kLabelSeries, 'A'},
-    {600.0f, 699.0f, ItemClass::kVector, 'L'},
-    {700.0f, 799.0f, ItemClass::kSingleLabel, 'A'},
-};
-
-// The range `typeCode` falls in, or nullptr (no class).
-const ItemClassRange* ClassifyItem(float typeCode);
+// What an item is, by its type code (the table is the database's own).
+using mapdb::ClassifyItem;
+using mapdb::ItemClass;
+using mapdb::ItemClassRange;
+using mapdb::kItemClasses;
 
 struct LabelPoint {
   double x = 0, y = 0;
@@ -118,11 +96,9 @@ struct LabelPoint {
 std::optional<LabelPoint> ChooseLabelPoint(std::int16_t pointCount,
                                            const PointBuffer& points);
 
-// The last item number the loop converts: the largest whole number not
-// above `itemCount` (0 when it is below 1 or not a number), capped at
-// kMaxItemNumber.
-constexpr std::int64_t kMaxItemNumber = std::int64_t{1} << 53;
-std::int64_t LastItemNumber(float itemCount);
+// The last item number the loop converts (mapdb/records.h).
+using mapdb::kMaxItemNumber;
+using mapdb::LastItemNumber;
 
 // Sends the projection library's lines to the console.
 class ConsoleMessages : public projlib::Messages {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/backends.h"
+#include "driver/open_database.h"
 #include "driver/steps.h"
 #include "export/export.h"
 #include "files/channels.h"
@@ -114,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run->parameters.code = set.code;
   std::copy(std::begin(set.param), std::end(set.param), run->parameters.param);
 
-  const std::optional<char> kind = mapdb::OpenDatabase(channels, console, base);
+  const std::optional<char> kind = driver::OpenDatabase(channels, console, base);
   Require(kind.has_value(), "the database did not open");
   Require(*kind == mapdb::kGeodetic || *kind == mapdb::kCartesian, "an unknown kind");
   const char headerKind = indexLength >= 20 ? bytes[19] : 0;

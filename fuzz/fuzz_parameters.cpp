@@ -9,6 +9,7 @@
 
 #include "console/answers.h"
 #include "console/backends.h"
+#include "driver/parameter_file.h"
 #include "files/channels.h"
 #include "fuzz/support/fuzz_support.h"
 #include "fuzz/support/projection_input.h"
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   p.param[9] = 42.0;  // kept unless code 7 reads it
   bool finished = false;
   try {
-    projlib::ReadProjectionParameters(channels, kChannel, p, console);
+    driver::ReadProjectionParameters(channels, kChannel, p, console);
     finished = true;
   } catch (const files::FileFailure& failure) {
     Require(failure.code == files::kInputPastEndOfFile, "a parameter file failed with a code",

@@ -26,9 +26,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/answers.h"
-#include "console/screen.h"
-
 #include <locale.h>  // newlocale, strtod_l
 
 namespace quintaro::projlib {
@@ -39,12 +36,8 @@ constexpr int kCtrlZ = 0x1A;
 constexpr double kSecondsPerDegree = 3600.0;
 constexpr double kMinutesPerDegree = 60.0;
 
-constexpr const char* kInvalidProjection =
-    "INVALID PROJECTION - HIT ANY KEY TO CONTINUE";
-constexpr int kInvalidProjectionRow = console::kStatusRow;
-constexpr int kInvalidProjectionColumn = 1;
-constexpr int kInvalidProjectionCursorColumn = 78;
-
+// The report of a file that ends before an item its code needs.
+constexpr const char* kInputPastEndOfFile = "Input past end of file";
 constexpr const char* kNotANumber = "NOT A NUMBER: ";
 constexpr const char* kOutOfRange = "NUMBER OUT OF RANGE: ";
 // Longest piece of a refused item shown in the report.
@@ -59,11 +52,10 @@ bool IsBlank(int ch) { return ch == ' ' || ch == '\t'; }
 bool IsLineEnd(int ch) { return ch == '\r' || ch == '\n'; }
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
-// The items of the file open on one channel.
+// The items of one parameter file.
 class ItemReader {
  public:
-  ItemReader(files::Channels& channels, int channel)
-      : channels_(channels), channel_(channel) {}
+  explicit ItemReader(ParameterSource& source) : source_(source) {}
 
   // The number in the next item; 0 for an empty item. `what` names the item
   // in a report.
@@ -99,7 +91,7 @@ class ItemReader {
   // from a Ctrl-Z on.
   int Peek() {
     if (!havePeeked_) {
-      peeked_ = atEnd_ ? kEndOfFile : channels_.ReadByte(channel_);
+      peeked_ = atEnd_ ? kEndOfFile : source_.ReadByte();
       if (peeked_ == kCtrlZ) peeked_ = kEndOfFile;
       if (peeked_ == kEndOfFile) atEnd_ = true;
       havePeeked_ = true;
@@ -122,8 +114,7 @@ class ItemReader {
   void BeginItem(const std::string& what) {
     while (IsBlank(Peek())) Take();
     if (Peek() == kEndOfFile) {
-      throw ParameterFileFailure{channels_.FileName(channel_), what,
-                                 files::FailureText(files::kInputPastEndOfFile)};
+      throw ParameterFileFailure{source_.Name(), what, kInputPastEndOfFile};
     }
   }
 
@@ -179,7 +170,7 @@ class ItemReader {
 
   [[noreturn]] void Refuse(const char* why, const std::string& text,
                            const std::string& what) const {
-    throw ParameterFileFailure{channels_.FileName(channel_), what,
+    throw ParameterFileFailure{source_.Name(), what,
                                why + text.substr(0, kShownItemLength)};
   }
 
@@ -197,8 +188,7 @@ class ItemReader {
     return static_cast<std::int16_t>(rounded);
   }
 
-  files::Channels& channels_;
-  int channel_;
+  ParameterSource& source_;
   int peeked_ = 0;
   bool havePeeked_ = false;
   bool atEnd_ = false;
@@ -230,17 +220,8 @@ double Longitude(ItemReader& reader, const std::string& what) {
   return ReadAngleGroup(reader, Hemisphere::kLongitude, what);
 }
 
-void ReportInvalidCode(console::Console& console) {
-  console.Locate(kInvalidProjectionRow, kInvalidProjectionColumn);
-  console.Write(kInvalidProjection);
-  console.Locate(kInvalidProjectionRow, kInvalidProjectionCursorColumn);
-  console.Flush();
-  console::WaitForKey(console, kInvalidProjection);
-}
-
-// Steps 1 to 5; the caller closes the file.
-void ReadItems(ItemReader& reader, ProjectionParameters& p,
-               console::Console& console) {
+// Steps 1 to 5; false for a code outside 1 to 8.
+bool ReadItems(ItemReader& reader, ProjectionParameters& p) {
   double* param = p.param;
   for (int i = 1; i <= 8; ++i) param[i] = 0.0;                 // 1.
   p.code = reader.Integer("THE PROJECTION CODE");              // 2.
@@ -273,9 +254,9 @@ void ReadItems(ItemReader& reader, ProjectionParameters& p,
       param[9] = Longitude(reader, "THE LONGITUDE OF THE SECOND POINT");
       break;
     default:
-      ReportInvalidCode(console);
-      break;
+      return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -287,22 +268,9 @@ double DmsToDegrees(double sign, double degrees, double minutes,
          sign;
 }
 
-void ReadProjectionParameters(files::Channels& channels, int channel,
-                              ProjectionParameters& p,
-                              console::Console& console) {
-  ItemReader reader(channels, channel);
-  try {
-    ReadItems(reader, p, console);
-  } catch (...) {
-    // The file is closed on every way out; the failure that brought us here
-    // is the one to report.
-    try {
-      channels.Close(channel);
-    } catch (const files::FileFailure&) {
-    }
-    throw;
-  }
-  channels.Close(channel);                                     // 6.
+bool ReadParameterItems(ParameterSource& source, ProjectionParameters& p) {
+  ItemReader reader(source);
+  return ReadItems(reader, p);
 }
 
 }  // namespace quintaro::projlib

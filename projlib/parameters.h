@@ -1,10 +1,10 @@
-// Reading the projection-parameter file.
+// Reading the projection-parameter file: its items into ProjectionParameters.
+// The bytes come from a ParameterSource, so the reader needs neither the
+// program's channels nor its console.
 #pragma once
 
 #include <string>
 
-#include "console/console.h"
-#include "files/channels.h"
 #include "projlib/projlib.h"
 
 namespace quintaro::projlib {
@@ -12,21 +12,30 @@ namespace quintaro::projlib {
 // The signed decimal degrees of a degrees, minutes, seconds angle.
 double DmsToDegrees(double sign, double degrees, double minutes, double seconds);
 
-// Thrown when the file's content cannot be read as the items its code needs
-// (a numeric item that is not a number). `item` names the item.
+// Thrown when the file's content cannot be read as the items its code needs:
+// the file ends before an item (the text "Input past end of file"), or a
+// numeric item is not a number. `item` names the item.
 struct ParameterFileFailure {
   std::string fileName;
   std::string item;
   std::string text;
 };
 
-// Reads `p` from the text file open on `channel` and closes the channel,
-// whatever happened. An invalid code is reported on row 25 of `console`
-// (with one key wait). A file that ends before an item its code needs, and
-// an item that is not a number, throw ParameterFileFailure naming the item
-// (the text "Input past end of file" for the first); a failure of the
-// device throws files::FileFailure.
-void ReadProjectionParameters(files::Channels& channels, int channel,
-                              ProjectionParameters& p, console::Console& console);
+// The bytes of a parameter file.
+class ParameterSource {
+ public:
+  virtual ~ParameterSource() = default;
+  // The next byte, -1 at the end; a read failure throws.
+  virtual int ReadByte() = 0;
+  // The file's name, for reports.
+  virtual const std::string& Name() const = 0;
+};
+
+// Reads the items of the file into `p`: param[1] to param[8] are cleared
+// first, param[9] keeps its value unless code 7 reads it. Returns false when
+// the code is not 1 to 8: the code and the two axes are read, nothing after
+// them. A file that ends before an item its code needs, and an item that is
+// not a number, throw ParameterFileFailure naming the item.
+bool ReadParameterItems(ParameterSource& source, ProjectionParameters& p);
 
 }  // namespace quintaro::projlib

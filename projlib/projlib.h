@@ -52,6 +52,10 @@ struct ProjectionSetup {
          cosAlpha = 0;
 };
 
+// Both projected coordinates are multiplied by this before use: the axes
+// are given in kilometres, the output is in metres.
+constexpr double kOutputScale = 1000.0;
+
 constexpr std::int16_t kForward = 1;
 constexpr std::int16_t kInverse = 2;
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/backends.h"
+#include "driver/open_database.h"
 #include "export/export.h"
 #include "files/channels.h"
 #include "mapdb/mapdb.h"
@@ -44,7 +45,7 @@ class OutputFiles {
   char OpenDatabase(const testsupport::DorvaDatabase& db,
                     console::Console& console) {
     db.Write(base_);
-    const std::optional<char> kind = mapdb::OpenDatabase(channels, console, base_);
+    const std::optional<char> kind = driver::OpenDatabase(channels, console, base_);
     EXPECT_TRUE(kind.has_value());
     return kind.value_or(0);
   }

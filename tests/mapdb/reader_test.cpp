@@ -12,6 +12,7 @@
 
 #include "console/answers.h"
 #include "console/backends.h"
+#include "driver/open_database.h"
 #include "mapdb/mapdb.h"
 #include "tests/support/dorva_writer.h"
 #include "tests/support/temp_dir.h"
@@ -19,6 +20,9 @@
 namespace quintaro::mapdb {
 namespace {
 
+// The converter opens a database through its driver (with the kind
+// question); the reading that follows is the database reader's.
+using driver::OpenDatabase;
 using testsupport::DorvaDatabase;
 using testsupport::FileExists;
 using testsupport::TempDir;

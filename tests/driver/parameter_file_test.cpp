@@ -1,7 +1,7 @@
-// Reading the projection-parameter file: items over lines, angle groups and
-// hemisphere letters, the steps by code, the invalid-code report and the
-// failures.
-#include "projlib/parameters.h"
+// Reading the projection-parameter file through a channel: items over
+// lines, angle groups and hemisphere letters, the steps by code, the
+// invalid-code report and the failures, with the channel closed afterwards.
+#include "driver/parameter_file.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,11 @@
 #include "files/channels.h"
 #include "tests/support/temp_dir.h"
 
-namespace quintaro::projlib {
+namespace quintaro::driver {
 namespace {
+
+using projlib::ParameterFileFailure;
+using projlib::ProjectionParameters;
 
 constexpr int kChannel = 5;
 constexpr double kA = 6378.137;
@@ -231,17 +234,5 @@ TEST_F(ParameterFile, ItemThatIsNotANumber) {
   }
 }
 
-TEST(DmsToDegrees, SignTimesTheSumOfMagnitudes) {
-  const struct {
-    double sign, degrees, minutes, seconds, expected;
-  } cases[] = {
-      {-1, 117, 30, 0, -117.5}, {1, -117, 30, 0, 117.5}, {1, 117, -30, -0, 117.5},
-      {1, 0, 90, 0, 1.5},       {-1, 10, 0, 36, -10.01}, {1, 0, 0, 0, 0},
-  };
-  for (const auto& c : cases) {
-    EXPECT_NEAR(DmsToDegrees(c.sign, c.degrees, c.minutes, c.seconds), c.expected, 1e-13);
-  }
-}
-
 }  // namespace
-}  // namespace quintaro::projlib
+}  // namespace quintaro::driver
