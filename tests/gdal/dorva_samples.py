@@ -70,3 +70,44 @@ def converter_crs(binary, parameter_file):
     assert run.returncode == 0, "quintaro --crs %s: %s" % (parameter_file, run.stderr)
     return run.stdout.strip()
 
+
+
+# Two coordinate systems are the same when PROJ finds them equivalent and
+# their numbers agree this closely: PROJ's equivalence test lets semi-minor
+# axes 14 mm apart pass, and a PROJ string that gives the flattening in place of
+# the semi-minor axis carries it to about 1e-8 m.
+AXIS_TOLERANCE_M = 1e-6
+PARAMETER_TOLERANCE = 1e-9
+ELLIPSOID_KEYS = {"a", "b", "rf", "f", "es", "e", "ellps", "R"}
+
+
+def proj_parameters(srs):
+    """{key: value} of the PROJ string of srs, the ellipsoid left out."""
+    parameters = {}
+    for token in srs.ExportToProj4().split():
+        key, _, value = token.lstrip("+").partition("=")
+        if key not in ELLIPSOID_KEYS:
+            parameters[key] = value
+    return parameters
+
+
+def same_crs(one, other):
+    """Whether two osr.SpatialReference objects name the same projection
+    with the same numbers."""
+    if not one.IsSame(other):
+        return False
+    if abs(one.GetSemiMajor() - other.GetSemiMajor()) > AXIS_TOLERANCE_M:
+        return False
+    if abs(one.GetSemiMinor() - other.GetSemiMinor()) > AXIS_TOLERANCE_M:
+        return False
+    mine, theirs = proj_parameters(one), proj_parameters(other)
+    if sorted(mine) != sorted(theirs):
+        return False
+    for key, value in mine.items():
+        try:
+            if abs(float(value) - float(theirs[key])) > PARAMETER_TOLERANCE:
+                return False
+        except ValueError:
+            if value != theirs[key]:
+                return False
+    return True

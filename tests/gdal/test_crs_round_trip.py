@@ -91,7 +91,7 @@ def test_projected_points_come_back_to_the_stored_longitude_and_latitude(
     wanted.ImportFromProj4(target)
     for i in range(back_ds.GetLayerCount()):
         srs = back_ds.GetLayer(i).GetSpatialRef()
-        assert srs is not None and srs.IsSame(wanted), back_ds.GetLayer(i).GetName()
+        assert srs is not None and samples.same_crs(srs, wanted), back_ds.GetLayer(i).GetName()
     back = points_by_key(back_ds)
 
     assert stored, "%s holds no points" % name

@@ -107,8 +107,9 @@ def test_qgis_reports_the_coordinate_system_of_the_parameter_file(rendered):
         assert entry["crs_valid"], entry["name"]
         in_qgis = osr.SpatialReference()
         in_qgis.ImportFromProj4(entry["crs_proj"])
-        assert in_qgis.IsSame(ds.GetLayerByName(entry["name"]).GetSpatialRef()), entry["name"]
-        assert in_qgis.IsSame(converter), entry["name"]
+        assert samples.same_crs(in_qgis, ds.GetLayerByName(entry["name"]).GetSpatialRef()), \
+            entry["name"]
+        assert samples.same_crs(in_qgis, converter), entry["name"]
 
 
 def drawn_pixels(picture):
