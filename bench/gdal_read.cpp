@@ -1,4 +1,4 @@
-// gdal_read DATABASE [OPTION=VALUE...]
+// gdal_read [--open-only] DATABASE [OPTION=VALUE...]
 //
 // Opens a DORVA database through the GDAL API with the DORVA driver (the
 // plugin found through GDAL_DRIVER_PATH) and the given open options, e.g.
@@ -6,11 +6,14 @@
 // time, and counts their points. Prints the counts, the time of the read
 // loop, its points per second and a checksum of the coordinates, so that
 // the whole-run benchmark can set the read beside a conversion.
+// --open-only opens the database and reads nothing: the footprint of GDAL
+// and the driver alone, beside which the read's peak memory is measured.
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -47,25 +50,30 @@ void CountPoints(const OGRGeometry& geometry, Tally& tally) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: gdal_read DATABASE [OPTION=VALUE...]\n");
+  int first = 1;
+  const bool open_only = argc > 1 && std::strcmp(argv[1], "--open-only") == 0;
+  if (open_only) ++first;
+  if (argc <= first) {
+    std::fprintf(stderr, "usage: gdal_read [--open-only] DATABASE [OPTION=VALUE...]\n");
     return 2;
   }
+  const char* database = argv[first];
   GDALAllRegister();
-  std::vector<const char*> options(argv + 2, argv + argc);
+  std::vector<const char*> options(argv + first + 1, argv + argc);
   options.push_back(nullptr);
   const char* const drivers[] = {"DORVA", nullptr};
 
   const auto start = std::chrono::steady_clock::now();
   GDALDatasetUniquePtr dataset(GDALDataset::Open(
-      argv[1], GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, drivers,
+      database, GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, drivers,
       options.data(), nullptr));
   if (!dataset) {
-    std::fprintf(stderr, "gdal_read: the DORVA driver did not open %s\n", argv[1]);
+    std::fprintf(stderr, "gdal_read: the DORVA driver did not open %s\n", database);
     return 1;
   }
   Tally tally;
   for (OGRLayer* layer : dataset->GetLayers()) {
+    if (open_only) break;
     layer->ResetReading();
     for (OGRFeatureUniquePtr feature(layer->GetNextFeature()); feature;
          feature.reset(layer->GetNextFeature())) {
