@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "app/crs_command.h"
 #include "console/backends.h"
 #include "driver/driver.h"
 #include "files/channels.h"
@@ -19,6 +20,7 @@ constexpr int kExitUsage = 2;
 
 constexpr std::string_view kHelp =
     "Usage: quintaro\n"
+    "       quintaro --crs FILE\n"
     "       quintaro --help | --version\n"
     "\n"
     "Converts DORVA map databases (NAME.NDX and NAME.LSF) into files for the\n"
@@ -30,7 +32,15 @@ constexpr std::string_view kHelp =
     "The run is a dialogue: the database name, the projection parameter file\n"
     "(geodetic databases only), overwrite questions, the digit-file header\n"
     "and the site-file header. An empty database name ends the run. There\n"
-    "are no other options, environment variables or configuration files.\n"
+    "are no environment variables or configuration files.\n"
+    "\n"
+    "--crs FILE reads the projection parameter file FILE and prints its\n"
+    "coordinate system as one PROJ definition, in metres, for GDAL, GRASS or\n"
+    "PROJ; no screen is shown and nothing is created. For example:\n"
+    "  quintaro --crs GEOTM.prj\n"
+    "  +proj=tmerc +lat_0=0 +lon_0=-105.5 +k_0=0.9996 +a=6378137 +b=6356752.314 +units=m +no_defs\n"
+    "A file that cannot be read, a short file, an invalid code or parameters\n"
+    "that give no projection are reported on standard error (status 1).\n"
     "\n"
     "On a terminal the dialogue uses an 80x25 screen. When standard input or\n"
     "standard output is not a terminal, it runs in line mode: every answer\n"
@@ -40,7 +50,7 @@ constexpr std::string_view kHelp =
     "\n"
     "Exit status:\n"
     "  0    normal end (an empty database name, or an overwrite declined)\n"
-    "  1    the run stopped on a file failure\n"
+    "  1    the run stopped on a file failure (--crs: no definition)\n"
     "  2    the input ended before the run did, or a wrong argument\n"
     "  130  interrupted (Ctrl-C)\n"
     "\n"
@@ -55,6 +65,9 @@ int main(int argc, char** argv) {
       std::fwrite(kHelp.data(), 1, kHelp.size(), stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
     }
+    if (argc == 3 && arg == "--crs") {
+      return quintaro::app::PrintCrsDefinition(argv[2]);
+    }
     if (argc == 2 && arg == "--version") {
       std::printf("quintaro %s\n", QUINTARO_VERSION);
       return std::fflush(stdout) == 0 ? 0 : 1;
@@ -66,6 +79,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr,
                  "Usage: quintaro (no arguments: the dialogue asks for everything)\n"
+                 "       quintaro --crs FILE\n"
                  "       quintaro --help | --version\n");
     return kExitUsage;
   }

@@ -71,4 +71,13 @@ bool TransformPoint(const TransformInput& in, TransformOutput& out,
                     std::int16_t direction, const double param[10],
                     ProjectionSetup& setup, Messages& messages);
 
+// The set-up of `code` alone, as TransformPoint runs it when the code is
+// new: the common beginning, then the family's constants into `setup`, found
+// in the one table of codes. Returns false when the code is not 1 to 8
+// (after the message "ILLEGAL PROJECTION") or the set-up refused its
+// parameters (after its message, or silently when its constants came out
+// infinite or not a number); `setup.failed` records a refusal.
+bool SetUpProjection(std::int16_t code, const double param[10],
+                     ProjectionSetup& setup, Messages& messages);
+
 }  // namespace quintaro::projlib

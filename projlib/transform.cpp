@@ -61,6 +61,18 @@ void CommonSetup(ProjectionSetup& s, const double param[10]) {
 
 }  // namespace
 
+bool SetUpProjection(std::int16_t code, const double param[10],
+                     ProjectionSetup& setup, Messages& messages) {
+  const ProjectionCode* entry = FindCode(code);
+  if (entry == nullptr) {
+    messages.Line(kIllegalProjection);
+    return false;
+  }
+  CommonSetup(setup, param);
+  setup.failed = !entry->setup(setup, param, messages);
+  return !setup.failed;
+}
+
 bool TransformPoint(const TransformInput& in, TransformOutput& out,
                     std::int16_t& previousProjectionCode, std::int16_t code,
                     std::int16_t direction, const double param[10],
@@ -70,13 +82,7 @@ bool TransformPoint(const TransformInput& in, TransformOutput& out,
   if (previousProjectionCode != code) {
     previousProjectionCode = code;
     // 3. Set-up.
-    if (entry == nullptr) {
-      messages.Line(kIllegalProjection);
-      return false;
-    }
-    CommonSetup(setup, param);
-    setup.failed = !entry->setup(setup, param, messages);
-    if (setup.failed) return false;
+    if (!SetUpProjection(code, param, setup, messages)) return false;
   } else if (entry != nullptr && setup.failed) {
     // A refused set-up left its constants incomplete: nothing is computed
     // with them, and its message has already been shown.

@@ -1,0 +1,88 @@
+// The coordinate system of a parameter file, for other programs: one line,
+// no screen, no file created.
+#include "app/crs_command.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "projlib/parameters.h"
+#include "projlib/proj_definition.h"
+#include "projlib/projlib.h"
+
+namespace quintaro::app {
+namespace {
+
+constexpr int kExitDefinition = 0;
+constexpr int kExitNoDefinition = 1;
+
+// A read failure of the file, with the system's error number.
+struct ReadFailure {
+  int error;
+};
+
+// The bytes of an open file, through the C library's buffer.
+class FileSource : public projlib::ParameterSource {
+ public:
+  FileSource(std::FILE* file, std::string name)
+      : file_(file), name_(std::move(name)) {}
+  int ReadByte() override {
+    const int ch = std::getc(file_);
+    if (ch == EOF && std::ferror(file_)) throw ReadFailure{errno};
+    return ch == EOF ? -1 : ch;
+  }
+  const std::string& Name() const override { return name_; }
+
+ private:
+  std::FILE* file_;
+  std::string name_;
+};
+
+int Refuse(const char* fileName, const std::string& reason) {
+  std::fprintf(stderr, "quintaro: %s: %s\n", fileName, reason.c_str());
+  return kExitNoDefinition;
+}
+
+// The parameters of the file, or the reason there are none.
+bool ReadFile(const char* fileName, projlib::ProjectionParameters& p,
+              std::string& reason) {
+  std::FILE* file = std::fopen(fileName, "rb");
+  if (file == nullptr) {
+    reason = std::string("CANNOT BE OPENED: ") + std::strerror(errno);
+    return false;
+  }
+  FileSource source(file, fileName);
+  bool known = false;
+  try {
+    known = projlib::ReadParameterItems(source, p);
+  } catch (const ReadFailure& failure) {
+    std::fclose(file);
+    reason = std::string("CANNOT BE READ: ") + std::strerror(failure.error);
+    return false;
+  } catch (const projlib::ParameterFileFailure& failure) {
+    std::fclose(file);
+    reason = failure.text + " WHILE READING " + failure.item;
+    return false;
+  }
+  std::fclose(file);
+  if (!known) {
+    reason = "INVALID PROJECTION CODE " + std::to_string(p.code);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int PrintCrsDefinition(const char* fileName) {
+  projlib::ProjectionParameters p;
+  std::string reason;
+  if (!ReadFile(fileName, p, reason)) return Refuse(fileName, reason);
+  const projlib::CrsDefinition d = projlib::ProjDefinition(p);
+  if (!d.ok) return Refuse(fileName, d.reason);
+  std::printf("%s\n", d.proj.c_str());
+  return std::fflush(stdout) == 0 ? kExitDefinition : kExitNoDefinition;
+}
+
+}  // namespace quintaro::app

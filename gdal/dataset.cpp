@@ -1,0 +1,258 @@
+// A DORVA database opened as a GDAL dataset: the pair of files, the kind,
+// the projection parameters and coordinate system, the metadata and the
+// five layers.
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "cpl_string.h"
+#include "gdal/database_pair.h"
+#include "gdal/debug_messages.h"
+#include "gdal/ogr_dorva.h"
+#include "gdal/parameter_source.h"
+#include "projlib/parameters.h"
+#include "projlib/proj_definition.h"
+
+namespace quintaro::gdal {
+
+namespace {
+
+// Reals in the metadata: the shortest text that reads back as the same
+// value, in fixed notation within the range where it stays short.
+constexpr double kFixedFrom = 1e-5;
+constexpr double kFixedBelow = 1e15;
+
+std::string Number(double value) {
+  char text[64];
+  const double magnitude = std::fabs(value);
+  const bool fixed = value == 0 || (magnitude >= kFixedFrom && magnitude < kFixedBelow);
+  const auto result = fixed ? std::to_chars(text, text + sizeof text, value,
+                                            std::chars_format::fixed)
+                            : std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+std::string Upper(const char* text) {
+  std::string upper = text;
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+}  // namespace
+
+int Dataset::Identify(GDALOpenInfo* info) {
+  if (info->bIsDirectory || (info->fpL == nullptr && !info->bStatOK)) return FALSE;
+  return FindDatabasePair(info->pszFilename, info->GetSiblingFiles()) ? TRUE : FALSE;
+}
+
+GDALDataset* Dataset::Open(GDALOpenInfo* info) {
+  if (!Identify(info)) return nullptr;
+  if (info->eAccess == GA_Update) {
+    CPLError(CE_Failure, CPLE_NotSupported, "DORVA: the driver reads databases only");
+    return nullptr;
+  }
+  auto* dataset = new Dataset();
+  if (!dataset->Load(info)) {
+    delete dataset;
+    return nullptr;
+  }
+  return dataset;
+}
+
+Dataset::~Dataset() {
+  for (auto& layer : layers_) layer.reset();
+  if (srs_ != nullptr) srs_->Release();
+}
+
+bool Dataset::Load(GDALOpenInfo* info) {
+  const std::optional<DatabasePair> pair =
+      FindDatabasePair(info->pszFilename, info->GetSiblingFiles());
+  if (!pair) return false;
+  files_.indexPath = pair->indexPath;
+  files_.coordinatePath = pair->coordinatePath;
+  SetDescription(info->pszFilename);
+
+  if (!ReadIndexHeader(files_.indexPath, stored_)) return false;
+  if (!ChooseKind(info, stored_.kindLetter)) return false;
+  if (!ReadCoordinateHeader(files_.coordinatePath, files_.kind, stored_)) return false;
+
+  const char* parameters = CSLFetchNameValue(info->papszOpenOptions, kParametersOption);
+  if (parameters != nullptr) {
+    if (files_.kind == mapdb::kGeodetic) {
+      if (!LoadParameters(parameters)) return false;
+    } else {
+      CPLError(CE_Warning, CPLE_IllegalArg,
+               "DORVA: %s is Cartesian: its points are used as stored and the %s "
+               "open option is not used",
+               files_.indexPath.c_str(), kParametersOption);
+    }
+  }
+  SetDatabaseMetadata();
+  for (int i = 0; i < kLayerCount; ++i) {
+    layers_[i] = std::make_unique<Layer>(*this, static_cast<LayerKind>(i), srs_);
+  }
+  return true;
+}
+
+bool Dataset::ChooseKind(GDALOpenInfo* info, char kindLetter) {
+  const char* option = CSLFetchNameValue(info->papszOpenOptions, kKindOption);
+  char asked = 0;
+  if (option != nullptr) {
+    const std::string upper = Upper(option);
+    if (upper.size() != 1 || (upper[0] != mapdb::kGeodetic && upper[0] != mapdb::kCartesian)) {
+      CPLError(CE_Failure, CPLE_IllegalArg,
+               "DORVA: the open option %s=%s names no kind: use %s=G (geodetic) or %s=C "
+               "(Cartesian)",
+               kKindOption, option, kKindOption, kKindOption);
+      return false;
+    }
+    asked = upper[0];
+  }
+  // The letter of the index is exact: only upper-case G and C tell the kind.
+  if (kindLetter == mapdb::kGeodetic || kindLetter == mapdb::kCartesian) {
+    files_.kind = kindLetter;
+    if (asked != 0 && asked != kindLetter) {
+      CPLError(CE_Warning, CPLE_IllegalArg,
+               "DORVA: the index of %s says the database is %s; the open option %s=%c is "
+               "not used",
+               files_.indexPath.c_str(),
+               kindLetter == mapdb::kGeodetic ? "geodetic (G)" : "Cartesian (C)", kKindOption,
+               asked);
+    }
+    return true;
+  }
+  if (asked == 0) {
+    CPLError(CE_Failure, CPLE_OpenFailed,
+             "DORVA: the index of %s does not say whether the database is geodetic or "
+             "Cartesian: open it with the open option %s=G or %s=C",
+             files_.indexPath.c_str(), kKindOption, kKindOption);
+    return false;
+  }
+  files_.kind = asked;
+  return true;
+}
+
+bool Dataset::LoadParameters(const char* path) {
+  VsiParameterSource source(path);
+  if (!source.Open()) {
+    CPLError(CE_Failure, CPLE_OpenFailed, "DORVA: cannot open the projection parameters %s",
+             path);
+    return false;
+  }
+  projlib::ProjectionParameters p;
+  try {
+    if (!projlib::ReadParameterItems(source, p)) {
+      CPLError(CE_Failure, CPLE_IllegalArg,
+               "DORVA: the projection parameters %s name the invalid projection code %d "
+               "(codes 1 to 8 are known)",
+               path, static_cast<int>(p.code));
+      return false;
+    }
+  } catch (const projlib::ParameterFileFailure& failure) {
+    CPLError(CE_Failure, CPLE_FileIO,
+             "DORVA: cannot read the projection parameters %s: %s, at %s", path,
+             failure.text.c_str(), failure.item.c_str());
+    return false;
+  } catch (const ParameterReadFailure& failure) {
+    CPLError(CE_Failure, CPLE_FileIO, "DORVA: cannot read the projection parameters %s",
+             failure.fileName.c_str());
+    return false;
+  }
+
+  // The set-up that every point will use must accept the parameters.
+  projlib::ProjectionSetup setup;
+  DebugMessages messages;
+  if (!projlib::SetUpProjection(p.code, p.param, setup, messages)) {
+    CPLError(CE_Failure, CPLE_IllegalArg,
+             "DORVA: the projection parameters %s cannot be used: %s", path,
+             messages.Last().empty() ? "the set-up refuses them"
+                                     : CPLString(messages.Last()).Trim().c_str());
+    return false;
+  }
+  const projlib::CrsDefinition crs = projlib::ProjDefinition(p);
+  if (!crs.ok) {
+    CPLError(CE_Failure, CPLE_IllegalArg,
+             "DORVA: the projection parameters %s give no coordinate system: %s", path,
+             crs.reason.c_str());
+    return false;
+  }
+  auto* srs = new OGRSpatialReference();
+  srs->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+  if (srs->importFromProj4(crs.proj.c_str()) != OGRERR_NONE) {
+    CPLError(CE_Failure, CPLE_IllegalArg,
+             "DORVA: the coordinate system of %s (%s) is not accepted by GDAL", path,
+             crs.proj.c_str());
+    srs->Release();
+    return false;
+  }
+  CPLDebug("DORVA", "projection parameters %s: %s", path, crs.proj.c_str());
+  srs_ = srs;
+  files_.parameters = p;
+  return true;
+}
+
+void Dataset::SetDatabaseMetadata() {
+  SetMetadataItem("KIND", std::string(1, files_.kind).c_str());
+  SetMetadataItem("ITEM_COUNT", Number(stored_.header.itemCount).c_str());
+  SetMetadataItem("TITLE", stored_.header.title.c_str());
+  // The corners as stored: latitude and longitude in degrees for a geodetic
+  // database, x and y for a Cartesian one.
+  const bool geodetic = files_.kind == mapdb::kGeodetic;
+  const char* first = geodetic ? "LATITUDE" : "X";
+  const char* second = geodetic ? "LONGITUDE" : "Y";
+  for (int i = 1; i <= mapdb::kCorners; ++i) {
+    SetMetadataItem(CPLSPrintf("CORNER_%d_%s", i, first),
+                    Number(stored_.header.storedCorner[i][1]).c_str());
+    SetMetadataItem(CPLSPrintf("CORNER_%d_%s", i, second),
+                    Number(stored_.header.storedCorner[i][2]).c_str());
+  }
+}
+
+OGRLayer* Dataset::GetLayer(int index) {
+  if (index < 0 || index >= kLayerCount) return nullptr;
+  return layers_[index].get();
+}
+
+std::unique_ptr<ItemReader> Dataset::NewReader() const {
+  auto reader = std::make_unique<ItemReader>(files_);
+  if (!reader->Open()) return nullptr;
+  return reader;
+}
+
+const LayerSummary* Dataset::Summary(LayerKind layer) {
+  if (!summary_ && !summaryFailed_) summaryFailed_ = !Summarize();
+  if (!summary_) return nullptr;
+  return &(*summary_)[static_cast<int>(layer)];
+}
+
+bool Dataset::Summarize() {
+  std::unique_ptr<ItemReader> reader = NewReader();
+  if (!reader) return false;
+  auto item = std::make_unique<Item>();
+  std::array<LayerSummary, kLayerCount> summary{};
+  for (std::int64_t k = 1; k <= reader->LastItem(); ++k) {
+    const ItemReader::Result result = reader->ReadRecord(k, *item);
+    if (result == ItemReader::Result::kFailed) return false;
+    if (result == ItemReader::Result::kSkipped) continue;
+    const mapdb::ItemClassRange* range = mapdb::ClassifyItem(item->record.typeCode);
+    const LayerKind layer = LayerOf(range);
+    if (!reader->LoadPoints(*item)) return false;
+    LayerSummary& s = summary[static_cast<int>(layer)];
+    if (IsPointLayer(layer)) {
+      for (int j = FirstFeaturePoint(range->itemClass, item->loaded); j != 0;
+           j = NextFeaturePoint(range->itemClass, item->loaded, j)) {
+        ++s.featureCount;
+        s.extent.Merge(item->x[j], item->y[j]);
+      }
+    } else if (item->loaded >= FewestPoints(layer)) {
+      ++s.featureCount;
+      for (int j = 1; j <= item->loaded; ++j) s.extent.Merge(item->x[j], item->y[j]);
+    }
+  }
+  summary_ = summary;
+  return true;
+}
+
+}  // namespace quintaro::gdal

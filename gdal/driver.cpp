@@ -1,0 +1,44 @@
+// Registration of the DORVA driver: its names, capabilities and open
+// options, and the entry points by which GDAL loads it as a plugin.
+#include "gdal/ogr_dorva.h"
+
+namespace {
+
+constexpr const char* kOpenOptions =
+    "<OpenOptionList>"
+    "  <Option name='KIND' type='string-select' description='Kind of a database whose "
+    "index does not say it: G for geodetic, C for Cartesian'>"
+    "    <Value>G</Value>"
+    "    <Value>C</Value>"
+    "  </Option>"
+    "  <Option name='PARAMETERS' type='string' description='Projection-parameter file: "
+    "the geodetic points are projected with it, in metres, and the layers carry its "
+    "coordinate system'/>"
+    "</OpenOptionList>";
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void GDALRegister_DORVA() {
+  using quintaro::gdal::Dataset;
+  if (!GDAL_CHECK_VERSION("DORVA")) return;
+  if (GDALGetDriverByName(quintaro::gdal::kDriverName) != nullptr) return;
+
+  auto* driver = new GDALDriver();
+  driver->SetDescription(quintaro::gdal::kDriverName);
+  driver->SetMetadataItem(GDAL_DCAP_VECTOR, "YES");
+  driver->SetMetadataItem(GDAL_DMD_LONGNAME, quintaro::gdal::kDriverLongName);
+  driver->SetMetadataItem(GDAL_DMD_EXTENSIONS, "ndx lsf");
+  driver->SetMetadataItem(GDAL_DCAP_VIRTUALIO, "YES");
+  driver->SetMetadataItem(GDAL_DMD_OPENOPTIONLIST, kOpenOptions);
+  driver->pfnIdentify = Dataset::Identify;
+  driver->pfnOpen = Dataset::Open;
+  GetGDALDriverManager()->RegisterDriver(driver);
+}
+
+extern "C" __attribute__((visibility("default"))) void GDALRegisterMe() { GDALRegister_DORVA(); }
+
+// GDAL looks for RegisterOGR<NAME> in a plugin named ogr_<NAME> first (and
+// reports an error when it is missing), then for GDALRegisterMe.
+extern "C" __attribute__((visibility("default"))) void RegisterOGRDORVA() {
+  GDALRegister_DORVA();
+}

@@ -1,0 +1,120 @@
+// Reading the items of a DORVA database through VSI.
+#include "gdal/item_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace quintaro::gdal {
+
+namespace {
+
+constexpr std::int64_t kLastItemNumber = std::numeric_limits<std::int32_t>::max();
+
+}  // namespace
+
+bool ItemReader::Open() {
+  if (!index_.Open(files_.indexPath, mapdb::kIndexRecordLength)) return false;
+  if (!coordinates_.Open(files_.coordinatePath, mapdb::CoordinateRecordLength(files_.kind))) {
+    return false;
+  }
+  const std::uint8_t* header = index_.Record(mapdb::kHeaderRecord);
+  if (header == nullptr) return false;
+  lastItem_ = mapdb::LastItemVisited(mapdb::DecodeItemCount(header), index_.RecordsHeld());
+  // The item field is a 32-bit integer: an index file of more than 2^31
+  // items (a file beyond 40 GB) is read up to there.
+  if (lastItem_ > kLastItemNumber) {
+    CPLDebug("DORVA", "%s: items after %lld are not read", files_.indexPath.c_str(),
+             static_cast<long long>(kLastItemNumber));
+    lastItem_ = kLastItemNumber;
+  }
+  return true;
+}
+
+ItemReader::Result ItemReader::ReadRecord(std::int64_t k, Item& item) {
+  item.number = k;
+  item.loaded = 0;
+  item.record = mapdb::IndexRecord{};
+  // The item counter is a 4-byte real, as in the converter's loop.
+  const std::int64_t record = mapdb::IndexRecordNumber(static_cast<float>(k));
+  if (record >= 1) {
+    const std::uint8_t* bytes = index_.Record(record);
+    if (bytes == nullptr) return Result::kFailed;
+    item.record = mapdb::DecodeIndexRecord(bytes);
+  }
+  if (!mapdb::NamesRecord(item.record.firstPointRecord) ||
+      !mapdb::NamesRecord(item.record.lastPointRecord)) {
+    return Result::kSkipped;
+  }
+  return Result::kItem;
+}
+
+bool ItemReader::LoadPoints(Item& item) {
+  const char kind = files_.kind;
+  const projlib::ProjectionParameters* parameters =
+      files_.parameters ? &*files_.parameters : nullptr;
+  projlib::TransformInput in;
+  projlib::TransformOutput out;
+  const int count = std::min<int>(item.record.pointCount, mapdb::kPointBufferSize);
+  // The point-record counter is a 4-byte real raised by 1.0 per point.
+  float r = item.record.firstPointRecord;
+  int loaded = 0;
+  for (int j = 1; j <= count; ++j, r += 1.0f) {
+    double value1 = 0, value2 = 0;
+    const std::int64_t number = mapdb::RoundHalfEven(r);
+    if (number >= 1) {
+      const std::uint8_t* bytes = coordinates_.Record(number);
+      if (bytes == nullptr) return false;
+      mapdb::DecodePointRecord(kind, bytes, value1, value2);
+    }
+    double x = value1, y = value2;
+    if (kind == mapdb::kGeodetic) {
+      x = value2;  // longitude
+      y = value1;  // latitude
+      if (parameters != nullptr) {
+        in.longitude = value2;
+        in.latitude = value1;
+        if (!projlib::TransformPoint(in, out, previousProjectionCode_, parameters->code,
+                                     projlib::kForward, parameters->param, setup_,
+                                     messages_)) {
+          continue;
+        }
+        x = out.x * projlib::kOutputScale;
+        y = out.y * projlib::kOutputScale;
+        if (!std::isfinite(x) || !std::isfinite(y)) continue;
+      }
+    }
+    ++loaded;
+    item.x[loaded] = x;
+    item.y[loaded] = y;
+  }
+  item.loaded = loaded;
+  return true;
+}
+
+bool ReadIndexHeader(const std::string& indexPath, StoredHeader& out) {
+  RecordFile index;
+  if (!index.Open(indexPath, mapdb::kIndexRecordLength)) return false;
+  const std::uint8_t* header = index.Record(mapdb::kHeaderRecord);
+  if (header == nullptr) return false;
+  out.header.itemCount = mapdb::DecodeItemCount(header);
+  out.kindLetter = mapdb::DecodeKindLetter(header);
+  return true;
+}
+
+bool ReadCoordinateHeader(const std::string& coordinatePath, char kind, StoredHeader& out) {
+  RecordFile coordinates;
+  if (!coordinates.Open(coordinatePath, mapdb::CoordinateRecordLength(kind))) return false;
+  const std::uint8_t* title = coordinates.Record(mapdb::kTitleRecord);
+  if (title == nullptr) return false;
+  out.header.title = mapdb::DecodeTitle(kind, title);
+  for (int i = 1; i <= mapdb::kCorners; ++i) {
+    const std::uint8_t* corner = coordinates.Record(mapdb::kFirstCornerRecord + i - 1);
+    if (corner == nullptr) return false;
+    mapdb::DecodePointRecord(kind, corner, out.header.storedCorner[i][1],
+                             out.header.storedCorner[i][2]);
+  }
+  return true;
+}
+
+}  // namespace quintaro::gdal

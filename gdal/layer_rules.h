@@ -1,0 +1,48 @@
+// Which items of a DORVA database each of the five layers shows, and which
+// of an item's points, by the class table of mapdb/classes.h and the rules
+// by which the converter writes each class:
+//   lines         vector items 1 to 99 and 600 to 699, of 2 points or more
+//   boundaries    vector items 400 to 499, of 2 points or more
+//   sites         100 to 299 at point 1; 300 to 399 at every point
+//   labels        500 to 599 at point 1 of a one-point item, else at points
+//                 3, 5, 7, ...; 700 to 799 at point 1
+//   unclassified  every item of no class, with all its points (1 or more)
+#pragma once
+
+#include <cstdint>
+
+#include "mapdb/classes.h"
+
+namespace quintaro::gdal {
+
+enum class LayerKind { kLines, kBoundaries, kSites, kLabels, kUnclassified };
+constexpr int kLayerCount = 5;
+constexpr const char* kLayerNames[kLayerCount] = {"lines", "boundaries", "sites", "labels",
+                                                  "unclassified"};
+
+// The layer of an item of the class `range` (nullptr: no class).
+LayerKind LayerOf(const mapdb::ItemClassRange* range);
+
+// Sites and labels: a feature per chosen point. The other layers: a feature
+// per item.
+bool IsPointLayer(LayerKind layer);
+
+// Whole-item layers: the fewest points an item needs to become a feature.
+constexpr int kFewestLinePoints = 2;
+constexpr int kFewestUnclassifiedPoints = 1;
+int FewestPoints(LayerKind layer);
+
+// Point layers: the numbers of the points of an item of class `itemClass`
+// with `loaded` points that become features, in order. FirstFeaturePoint
+// gives the first, NextFeaturePoint the one after point j; 0 when there is
+// none.
+int FirstFeaturePoint(mapdb::ItemClass itemClass, int loaded);
+int NextFeaturePoint(mapdb::ItemClass itemClass, int loaded, int j);
+
+// FIDs: a whole-item feature has its item number; a point feature item
+// number x 10000 + its point number (at most 5000).
+constexpr std::int64_t kFidPointFactor = 10000;
+std::int64_t FeatureId(LayerKind layer, std::int64_t item, int point);
+void SplitFeatureId(LayerKind layer, std::int64_t fid, std::int64_t& item, int& point);
+
+}  // namespace quintaro::gdal

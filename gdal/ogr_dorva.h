@@ -1,0 +1,104 @@
+// The DORVA vector driver for GDAL: a read-only dataset of five layers
+// (lines, boundaries, sites, labels, unclassified) over the two files of a
+// DORVA map database.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "gdal/item_reader.h"
+#include "gdal/layer_rules.h"
+#include "gdal_priv.h"
+#include "ogrsf_frmts.h"
+
+namespace quintaro::gdal {
+
+constexpr const char* kDriverName = "DORVA";
+constexpr const char* kDriverLongName = "DORVA map database";
+constexpr const char* kKindOption = "KIND";
+constexpr const char* kParametersOption = "PARAMETERS";
+
+// What one pass over every item finds: the exact feature count and extent
+// of each layer.
+struct LayerSummary {
+  GIntBig featureCount = 0;
+  OGREnvelope extent;  // not IsInit() when the layer has no feature
+};
+
+class Dataset;
+
+class Layer final : public OGRLayer, public OGRGetNextFeatureThroughRaw<Layer> {
+  DEFINE_GET_NEXT_FEATURE_THROUGH_RAW(Layer)
+
+ public:
+  Layer(Dataset& dataset, LayerKind kind, OGRSpatialReference* srs);
+  ~Layer() override;
+
+  void ResetReading() override;
+  OGRFeatureDefn* GetLayerDefn() override { return defn_; }
+  int TestCapability(const char* capability) override;
+  GIntBig GetFeatureCount(int force) override;
+  OGRErr GetExtent(OGREnvelope* extent, int force) override;
+  OGRErr GetExtent(int geomField, OGREnvelope* extent, int force) override;
+  OGRFeature* GetFeature(GIntBig fid) override;
+  GDALDataset* GetDataset() override;
+
+ private:
+  OGRFeature* GetNextRawFeature();
+  // Reads items from nextItem_ on to the next one of this layer with a
+  // feature; false at the end or on a failure (which ends the layer).
+  bool NextItem();
+  OGRFeature* MakeFeature(const Item& item, int point) const;
+
+  Dataset& dataset_;
+  LayerKind kind_;
+  OGRFeatureDefn* defn_;
+  OGRSpatialReference* srs_;
+  // Sequential reading.
+  std::unique_ptr<ItemReader> reader_;
+  std::unique_ptr<Item> item_;
+  std::int64_t nextItem_ = 1;
+  mapdb::ItemClass itemClass_ = mapdb::ItemClass::kNone;
+  int nextPoint_ = 0;  // point layers: the next point of item_, 0 for none
+  bool ended_ = false;
+  // GetFeature.
+  std::unique_ptr<ItemReader> randomReader_;
+  std::unique_ptr<Item> randomItem_;
+};
+
+class Dataset final : public GDALDataset {
+ public:
+  static int Identify(GDALOpenInfo* info);
+  static GDALDataset* Open(GDALOpenInfo* info);
+
+  ~Dataset() override;
+  int GetLayerCount() override { return kLayerCount; }
+  OGRLayer* GetLayer(int index) override;
+  int TestCapability(const char*) override { return FALSE; }
+
+  const DatabaseFiles& Files() const { return files_; }
+  // A reader of its own for a layer, opened; nullptr on a failure.
+  std::unique_ptr<ItemReader> NewReader() const;
+  // The counts and extents of all layers, from one pass over the items on
+  // the first call. nullptr when the pass failed.
+  const LayerSummary* Summary(LayerKind layer);
+
+ private:
+  Dataset() = default;
+  bool Load(GDALOpenInfo* info);
+  bool ChooseKind(GDALOpenInfo* info, char kindLetter);
+  bool LoadParameters(const char* path);
+  void SetDatabaseMetadata();
+  bool Summarize();
+
+  DatabaseFiles files_;
+  StoredHeader stored_;
+  OGRSpatialReference* srs_ = nullptr;
+  std::array<std::unique_ptr<Layer>, kLayerCount> layers_;
+  std::optional<std::array<LayerSummary, kLayerCount>> summary_;
+  bool summaryFailed_ = false;
+};
+
+}  // namespace quintaro::gdal

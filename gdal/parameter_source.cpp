@@ -1,0 +1,29 @@
+// The bytes of a projection-parameter file through VSI, a block at a time.
+#include "gdal/parameter_source.h"
+
+namespace quintaro::gdal {
+
+VsiParameterSource::~VsiParameterSource() {
+  if (file_ != nullptr) VSIFCloseL(file_);
+}
+
+bool VsiParameterSource::Open() {
+  file_ = VSIFOpenL(path_.c_str(), "rb");
+  return file_ != nullptr;
+}
+
+int VsiParameterSource::ReadByte() {
+  if (next_ == have_) {
+    if (atEnd_) return -1;
+    have_ = VSIFReadL(block_, 1, kBlockSize, file_);
+    next_ = 0;
+    if (have_ < kBlockSize) {
+      if (!VSIFEofL(file_)) throw ParameterReadFailure{path_};
+      atEnd_ = true;
+    }
+    if (have_ == 0) return -1;
+  }
+  return block_[next_++];
+}
+
+}  // namespace quintaro::gdal

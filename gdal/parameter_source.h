@@ -1,0 +1,42 @@
+// A projection-parameter file read through VSI, for projlib's item reader.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cpl_vsi.h"
+#include "projlib/parameters.h"
+
+namespace quintaro::gdal {
+
+// Thrown by ReadByte when the file cannot be read.
+struct ParameterReadFailure {
+  std::string fileName;
+};
+
+class VsiParameterSource : public projlib::ParameterSource {
+ public:
+  explicit VsiParameterSource(std::string path) : path_(std::move(path)) {}
+  ~VsiParameterSource() override;
+  VsiParameterSource(const VsiParameterSource&) = delete;
+  VsiParameterSource& operator=(const VsiParameterSource&) = delete;
+
+  // false when the file cannot be opened.
+  bool Open();
+  int ReadByte() override;
+  const std::string& Name() const override { return path_; }
+
+ private:
+  // A parameter file is a few lines; a file that never ends an item (a
+  // device) is cut off by the item reader's own limit.
+  static constexpr std::size_t kBlockSize = 4096;
+
+  std::string path_;
+  VSILFILE* file_ = nullptr;
+  std::uint8_t block_[kBlockSize] = {};
+  std::size_t have_ = 0;
+  std::size_t next_ = 0;
+  bool atEnd_ = false;
+};
+
+}  // namespace quintaro::gdal
