@@ -11,14 +11,12 @@ forms (transverse Mercator, polyconic, equidistant conic) within the bound
 of their series on the ellipsoid, the one the projection tests use."""
 
 import math
-import subprocess
 
 import pytest
-from osgeo import gdal, ogr, osr
+from osgeo import ogr, osr
 
-import dorva_samples as samples
-
-gdal.UseExceptions()
+import dorva_support
+import peer_support as peers
 
 CLOSED_FORM_CODES = {2, 3, 4, 7}  # Albers, Lambert conformal, Mercator, oblique Mercator
 SERIES_CODES = {1, 5, 6, 8}       # transverse Mercator (two codes), polyconic, equidistant conic
@@ -67,22 +65,20 @@ def ground_distance(a, b, lon_lat, other):
     return math.hypot(meridian * d_phi, prime_vertical * math.cos(phi) * d_lambda)
 
 
-@pytest.mark.parametrize("name,parameter_file", samples.geodetic_samples(),
-                         ids=[n for n, _ in samples.geodetic_samples()])
+@pytest.mark.parametrize("name,parameter_file", peers.geodetic_samples(),
+                         ids=[n for n, _ in peers.geodetic_samples()])
 def test_projected_points_come_back_to_the_stored_longitude_and_latitude(
-        name, parameter_file, tmp_path):
-    code, a_km, b_km = samples.read_parameter_head(parameter_file)
+        gdal, name, parameter_file, tmp_path):
+    code, a_km, b_km = peers.read_parameter_head(parameter_file)
     assert code in CLOSED_FORM_CODES | SERIES_CODES
-    a, b = a_km * samples.OUTPUT_SCALE, b_km * samples.OUTPUT_SCALE
-    database = samples.sample_path(name)
-    target = samples.geographic_target(parameter_file)
+    a, b = a_km * peers.OUTPUT_SCALE, b_km * peers.OUTPUT_SCALE
+    database = peers.sample_path(name)
+    target = peers.geographic_target(parameter_file)
     back_file = str(tmp_path / (name + "-lonlat.gpkg"))
-    run = subprocess.run(["ogr2ogr", "-f", "GPKG", back_file, database,
-                          "-oo", "PARAMETERS=" + parameter_file, "-t_srs", target],
-                         capture_output=True, text=True, check=False)
-    assert run.returncode == 0, run.stderr
+    dorva_support.run(["ogr2ogr", "-f", "GPKG", back_file, database,
+                       "-oo", "PARAMETERS=" + parameter_file, "-t_srs", target])
 
-    stored_ds = samples.open_dorva(gdal, database)
+    stored_ds = peers.open_dorva(gdal, database)
     for i in range(stored_ds.GetLayerCount()):
         assert stored_ds.GetLayer(i).GetSpatialRef() is None
     stored = points_by_key(stored_ds)
@@ -91,7 +87,7 @@ def test_projected_points_come_back_to_the_stored_longitude_and_latitude(
     wanted.ImportFromProj4(target)
     for i in range(back_ds.GetLayerCount()):
         srs = back_ds.GetLayer(i).GetSpatialRef()
-        assert srs is not None and samples.same_crs(srs, wanted), back_ds.GetLayer(i).GetName()
+        assert srs is not None and peers.same_crs(srs, wanted), back_ds.GetLayer(i).GetName()
     back = points_by_key(back_ds)
 
     assert stored, "%s holds no points" % name

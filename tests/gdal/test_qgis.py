@@ -14,14 +14,12 @@ import subprocess
 import sys
 
 import pytest
-from osgeo import gdal, osr
+from osgeo import osr
 
-import dorva_samples as samples
+import dorva_support
+import peer_support as peers
 
-gdal.UseExceptions()
-
-RENDER_MAP = os.path.join(samples.SOURCE_DIR, "tools", "render-map")
-QUINTARO = os.environ.get("QUINTARO_BINARY", os.path.join(samples.SOURCE_DIR, "build", "quintaro"))
+RENDER_MAP = str(dorva_support.SOURCE_DIR / "tools" / "render-map")
 # A Cartesian sample, a projected geodetic one and the same read as stored
 # longitude and latitude.
 CASES = [("CARTE", None), ("GEOTM", "GEOTM.prj"), ("GEOTM", None)]
@@ -51,18 +49,18 @@ def qgis_present():
 
 
 @pytest.fixture(scope="module", params=CASES, ids=case_id)
-def rendered(request, tmp_path_factory):
+def rendered(request, tmp_path_factory, plugin_dir):
     """What render-map reports for one case, with the paths it used."""
     name, prj = request.param
-    parameter_file = samples.sample_path(name, "prj") if prj else None
+    parameter_file = peers.sample_path(name, "prj") if prj else None
     out = tmp_path_factory.mktemp(case_id(request.param))
     picture = str(out / (name + ".png"))
     report = str(out / (name + ".json"))
     command = [sys.executable, RENDER_MAP, "--size", "%dx%d" % PICTURE_SIZE,
-               "--report", report, samples.sample_path(name), picture]
+               "--report", report, peers.sample_path(name), picture]
     if parameter_file:
         command[2:2] = ["--parameters", parameter_file]
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", GDAL_DRIVER_PATH=str(plugin_dir))
     run = subprocess.run(command, capture_output=True, text=True, env=env, check=False)
     assert run.returncode == 0, "render-map failed:\n%s%s" % (run.stdout, run.stderr)
     print(run.stdout)
@@ -71,11 +69,11 @@ def rendered(request, tmp_path_factory):
                 "report": json.load(f)}
 
 
-def test_qgis_loads_every_layer_with_the_drivers_counts_and_extents(rendered):
-    database = samples.sample_path(rendered["name"])
-    ds = samples.open_dorva(gdal, database, rendered["parameter_file"])
+def test_qgis_loads_every_layer_with_the_drivers_counts_and_extents(gdal, rendered):
+    database = peers.sample_path(rendered["name"])
+    ds = peers.open_dorva(gdal, database, rendered["parameter_file"])
     layers = rendered["report"]["layers"]
-    assert [l["name"] for l in layers] == samples.LAYER_NAMES
+    assert [l["name"] for l in layers] == list(dorva_support.LAYERS)
     total = 0
     for entry in layers:
         assert entry["valid"], entry["name"]
@@ -93,26 +91,26 @@ def test_qgis_loads_every_layer_with_the_drivers_counts_and_extents(rendered):
     assert total > 0
 
 
-def test_qgis_reports_the_coordinate_system_of_the_parameter_file(rendered):
+def test_qgis_reports_the_coordinate_system_of_the_parameter_file(gdal, converter, rendered):
     layers = rendered["report"]["layers"]
     parameter_file = rendered["parameter_file"]
     if parameter_file is None:
         for entry in layers:
             assert not entry["crs_valid"], entry["name"]
         return
-    ds = samples.open_dorva(gdal, samples.sample_path(rendered["name"]), parameter_file)
-    converter = osr.SpatialReference()
-    converter.ImportFromProj4(samples.converter_crs(QUINTARO, parameter_file))
+    ds = peers.open_dorva(gdal, peers.sample_path(rendered["name"]), parameter_file)
+    printed = osr.SpatialReference()
+    printed.ImportFromProj4(peers.converter_crs(converter, parameter_file))
     for entry in layers:
         assert entry["crs_valid"], entry["name"]
         in_qgis = osr.SpatialReference()
         in_qgis.ImportFromProj4(entry["crs_proj"])
-        assert samples.same_crs(in_qgis, ds.GetLayerByName(entry["name"]).GetSpatialRef()), \
+        assert peers.same_crs(in_qgis, ds.GetLayerByName(entry["name"]).GetSpatialRef()), \
             entry["name"]
-        assert samples.same_crs(in_qgis, converter), entry["name"]
+        assert peers.same_crs(in_qgis, printed), entry["name"]
 
 
-def drawn_pixels(picture):
+def drawn_pixels(gdal, picture):
     """Pixels of a PNG whose colour is not the background."""
     image = gdal.Open(picture)
     width, height = image.RasterXSize, image.RasterYSize
@@ -121,8 +119,8 @@ def drawn_pixels(picture):
     return width, height, sum(1 for rgb in zip(red, green, blue) if rgb != BACKGROUND_RGB)
 
 
-def test_the_qgis_picture_shows_the_map(rendered):
-    width, height, drawn = drawn_pixels(rendered["picture"])
+def test_the_qgis_picture_shows_the_map(gdal, rendered):
+    width, height, drawn = drawn_pixels(gdal, rendered["picture"])
     assert (width, height) == PICTURE_SIZE
     assert drawn >= LEAST_DRAWN_SHARE * width * height, "%d pixels drawn" % drawn
     assert drawn < width * height, "nothing but ink"

@@ -1,34 +1,24 @@
-"""The bundled samples as the GDAL tests see them: where they are, how the
-DORVA driver opens them, what it reports about them, and their parameter
-files read the way the converter reads them (code, then the two axes in
-kilometres)."""
+"""Helpers of the tests that open the samples in other programs through the
+plugin (ogr2ogr's reprojection, QGIS): the samples' parameter files read
+the way the converter reads them (code, then the two axes in kilometres),
+the driver's own view of a sample, and coordinate systems compared."""
 
-import glob
-import os
 import re
-import subprocess
 
-SOURCE_DIR = os.environ.get(
-    "QUINTARO_SOURCE_DIR",
-    os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")))
-SAMPLES = os.path.join(SOURCE_DIR, "samples")
+import dorva_support
+
 # The axes of a parameter file are in kilometres, projected points in metres.
 OUTPUT_SCALE = 1000.0
-LAYER_NAMES = ["lines", "boundaries", "sites", "labels", "unclassified"]
 
 
 def sample_path(name, extension="NDX"):
-    return os.path.join(SAMPLES, "%s.%s" % (name, extension))
+    return str(dorva_support.SAMPLES_DIR / ("%s.%s" % (name, extension)))
 
 
 def geodetic_samples():
     """(name, parameter file) of every geodetic sample with its parameter file."""
-    found = []
-    for prj in sorted(glob.glob(os.path.join(SAMPLES, "GEO*.prj"))):
-        name = os.path.splitext(os.path.basename(prj))[0]
-        if os.path.exists(sample_path(name)):
-            found.append((name, prj))
-    return found
+    return [(prj.stem, str(prj)) for prj in sorted(dorva_support.SAMPLES_DIR.glob("GEO*.prj"))
+            if (dorva_support.SAMPLES_DIR / (prj.stem + ".NDX")).exists()]
 
 
 def read_parameter_head(path):
@@ -56,19 +46,9 @@ def open_dorva(gdal, path, parameter_file=None):
     return ds
 
 
-def driver_counts(gdal, path, parameter_file=None):
-    """{layer name: feature count} as the driver reports them, in layer order."""
-    ds = open_dorva(gdal, path, parameter_file)
-    return {ds.GetLayer(i).GetName(): ds.GetLayer(i).GetFeatureCount()
-            for i in range(ds.GetLayerCount())}
-
-
-def converter_crs(binary, parameter_file):
+def converter_crs(converter, parameter_file):
     """The PROJ definition that `quintaro --crs` prints for a parameter file."""
-    run = subprocess.run([binary, "--crs", parameter_file], capture_output=True, text=True,
-                         check=False)
-    assert run.returncode == 0, "quintaro --crs %s: %s" % (parameter_file, run.stderr)
-    return run.stdout.strip()
+    return dorva_support.run([converter, "--crs", parameter_file]).stdout.strip()
 
 
 
