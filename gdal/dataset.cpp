@@ -167,8 +167,7 @@ bool Dataset::LoadParameters(const char* path) {
   if (!projlib::SetUpProjection(p.code, p.param, setup, messages)) {
     CPLError(CE_Failure, CPLE_IllegalArg,
              "DORVA: the projection parameters %s cannot be used: %s", path,
-             messages.Last().empty() ? "the set-up refuses them"
-                                     : CPLString(messages.Last()).Trim().c_str());
+             messages.Text().empty() ? "the set-up refuses them" : messages.Text().c_str());
     return false;
   }
   const projlib::CrsDefinition crs = projlib::ProjDefinition(p);

@@ -1,5 +1,5 @@
 // The projection library's lines as GDAL debug messages (CPLDebug, shown
-// with CPL_DEBUG=ON), keeping the last one for an error report.
+// with CPL_DEBUG=ON), the first few also kept for an error report.
 #pragma once
 
 #include <string>
@@ -13,13 +13,25 @@ namespace quintaro::gdal {
 class DebugMessages : public projlib::Messages {
  public:
   void Line(std::string_view text) override {
-    last_.assign(text);
-    CPLDebug("DORVA", "%s", last_.c_str());
+    std::string line(text);
+    CPLDebug("DORVA", "%s", line.c_str());
+    if (kept_ < kKeptLines) {
+      // One report of the lines, each without its blanks at either end.
+      const auto first = line.find_first_not_of(' ');
+      if (first == std::string::npos) return;
+      line = line.substr(first, line.find_last_not_of(' ') - first + 1);
+      if (!text_.empty()) text_ += ' ';
+      text_ += line;
+      ++kept_;
+    }
   }
-  const std::string& Last() const { return last_; }
+  // The kept lines as one text, "" when there were none.
+  const std::string& Text() const { return text_; }
 
  private:
-  std::string last_;
+  static constexpr int kKeptLines = 4;
+  std::string text_;
+  int kept_ = 0;
 };
 
 }  // namespace quintaro::gdal
