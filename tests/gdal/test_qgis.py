@@ -20,9 +20,9 @@ import dorva_support
 import peer_support as peers
 
 RENDER_MAP = str(dorva_support.SOURCE_DIR / "tools" / "render-map")
-# A Cartesian sample, a projected geodetic one and the same read as stored
-# longitude and latitude.
-CASES = [("CARTE", None), ("GEOTM", "GEOTM.prj"), ("GEOTM", None)]
+# (sample, with its parameter file): a Cartesian sample, a projected
+# geodetic one and the same read as stored longitude and latitude.
+CASES = [("CARTE", False), ("GEOTM", True), ("GEOTM", False)]
 GEOMETRY_TYPES = {"lines": "LineString", "boundaries": "LineString", "sites": "Point",
                   "labels": "Point", "unclassified": "MultiPoint"}
 PICTURE_SIZE = (640, 480)
@@ -35,8 +35,8 @@ EXTENT_TOLERANCE = 1e-6
 
 
 def case_id(case):
-    name, parameter_file = case
-    return name + ("-projected" if parameter_file else "")
+    name, projected = case
+    return name + ("-projected" if projected else "")
 
 
 @pytest.fixture(scope="module", autouse=True)
@@ -51,8 +51,8 @@ def qgis_present():
 @pytest.fixture(scope="module", params=CASES, ids=case_id)
 def rendered(request, tmp_path_factory, plugin_dir):
     """What render-map reports for one case, with the paths it used."""
-    name, prj = request.param
-    parameter_file = peers.sample_path(name, "prj") if prj else None
+    name, projected = request.param
+    parameter_file = peers.sample_path(name, "prj") if projected else None
     out = tmp_path_factory.mktemp(case_id(request.param))
     picture = str(out / (name + ".png"))
     report = str(out / (name + ".json"))
