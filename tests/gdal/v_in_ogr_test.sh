@@ -5,11 +5,15 @@
 #
 # v.in.ogr -i creates a GRASS project from the transverse Mercator sample
 # opened with its parameter file (open option PARAMETERS), then v.in.ogr
-# imports each of the five layers into it. The project's projection must be
-# the parameter file's, and every map must hold what the driver reports:
-# one attribute row per feature, one GRASS line per line feature, one point
+# imports each of the five layers into it: those of the sample, and those
+# of a database of the same sheet with an item of every class (written here
+# by make_dorva, since the sample has no boundary and no unclassified item),
+# projected with the same file. The project's projection must be the
+# parameter file's, and every map must hold what the driver reports: one
+# attribute row per feature, one GRASS line per line feature, one point
 # per site and label, one point per point of the unclassified items, and
-# the driver's extent. GDAL_DRIVER_PATH must name the plugin's folder.
+# the driver's extent. GDAL_DRIVER_PATH must name the plugin's folder,
+# QUINTARO_MAKE_DORVA the database writer.
 #
 # Exits 77 (skipped) when GRASS or GDAL's Python bindings are missing,
 # unless CI is set.
@@ -60,15 +64,58 @@ expect() {
 in_grass() {
     p=$1
     shift
-    grass "$p/PERMANENT" --exec "$@" 2>"$tmp/grass.err" || {
+    grass "$p/PERMANENT" --exec "$@" </dev/null 2>"$tmp/grass.err" || {
         cat "$tmp/grass.err" >&2
         return 1
     }
 }
 
-# What the driver reports, one line per layer: name, features, points of
-# all geometries, extent as "west east south north" with two decimals.
-"$python" - "$database" "$parameters" >"$tmp/driver.txt" <<'EOF'
+# An item of every class on the sample's sheet (latitude, then longitude).
+cat >"$tmp/EVERY.dorva" <<'EOF'
+kind G
+title EVERY CLASS
+corner 39 -106
+corner 39 -105
+corner 40 -105
+corner 40 -106
+item 12 1
+point 39.1 -105.9
+point 39.4 -105.6
+point 39.6 -105.4
+point 39.9 -105.1
+item 401 2
+point 39.2 -105.8
+point 39.2 -105.6
+point 39.4 -105.6
+point 39.4 -105.8
+point 39.2 -105.8
+item 150 3
+point 39.5 -105.5
+item 330 4
+point 39.25 -105.25
+point 39.3 -105.2
+point 39.35 -105.15
+item 520 5
+point 39.7 -105.9
+point 39.71 -105.89
+point 39.72 -105.88
+point 39.73 -105.87
+point 39.74 -105.86
+point 39.75 -105.85
+item 750 6
+point 39.8 -105.8
+item 850 7
+point 39.05 -105.05
+point 39.1 -105.05
+point 39.15 -105.05
+EOF
+"${QUINTARO_MAKE_DORVA:?the database writer make_dorva}" "$tmp/EVERY.dorva" "$tmp/EVERY" >/dev/null
+
+# driver_report DATABASE: what the driver reports, one line per layer: name,
+# features, points of all geometries, extent as "west east south north"
+# with two decimals.
+driver_report() {
+    "$python" - "$1" "$parameters" <<'EOF'
 import sys
 from osgeo import gdal, ogr
 gdal.UseExceptions()
@@ -85,8 +132,7 @@ for i in range(ds.GetLayerCount()):
     print(layer.GetName(), layer.GetFeatureCount(), points,
           "%.2f %.2f %.2f %.2f" % (west, east, south, north))
 EOF
-cat "$tmp/driver.txt"
-[ "$(wc -l <"$tmp/driver.txt")" -eq 5 ] || { fail "the driver did not report five layers"; exit 1; }
+}
 
 # A throwaway XY project to run v.in.ogr -i from; it creates the project of
 # the sample beside it.
@@ -114,25 +160,38 @@ bbox() {
         awk -F= '{ v[$1] = $2 } END { printf "%.2f %.2f %.2f %.2f\n", v["west"], v["east"], v["south"], v["north"] }'
 }
 
-while read -r layer features points west east south north; do
-    if ! in_grass "$proj" v.in.ogr input="$database" gdal_doo="PARAMETERS=$parameters" \
-            layer="$layer" output="$layer" >/dev/null; then
-        fail "v.in.ogr of layer $layer"
-        continue
-    fi
-    if [ "$features" -eq 0 ]; then
-        expect "$layer primitives" "$(topo "$layer" primitives)" 0
-        continue
-    fi
-    rows=$(in_grass "$proj" v.db.select map="$layer" columns=cat format=plain -c | wc -l)
-    expect "$layer attribute rows" "$rows" "$features"
-    case $layer in
-        lines | boundaries) expect "$layer lines" "$(topo "$layer" lines)" "$features" ;;
-        sites | labels) expect "$layer points" "$(topo "$layer" points)" "$features" ;;
-        unclassified) expect "$layer points" "$(topo "$layer" points)" "$points" ;;
-    esac
-    expect "$layer bounding box" "$(bbox "$layer")" "$west $east $south $north"
-done <"$tmp/driver.txt"
+# check_database DATABASE: each layer imported and compared with the driver.
+check_database() {
+    db=$1
+    name=$(basename "$db" .NDX)
+    echo "--- $name"
+    driver_report "$db" >"$tmp/driver.txt" || { fail "$name: no report from the driver"; return; }
+    cat "$tmp/driver.txt"
+    [ "$(wc -l <"$tmp/driver.txt")" -eq 5 ] || fail "$name: the driver did not report five layers"
+    while read -r layer features points west east south north; do
+        map=${name}_$layer
+        if ! in_grass "$proj" v.in.ogr input="$db" gdal_doo="PARAMETERS=$parameters" \
+                layer="$layer" output="$map" >/dev/null; then
+            fail "v.in.ogr of $name layer $layer"
+            continue
+        fi
+        if [ "$features" -eq 0 ]; then
+            expect "$map primitives" "$(topo "$map" primitives)" 0
+            continue
+        fi
+        rows=$(in_grass "$proj" v.db.select map="$map" columns=cat format=plain -c | wc -l)
+        expect "$map attribute rows" "$rows" "$features"
+        case $layer in
+            lines | boundaries) expect "$map lines" "$(topo "$map" lines)" "$features" ;;
+            sites | labels) expect "$map points" "$(topo "$map" points)" "$features" ;;
+            unclassified) expect "$map points" "$(topo "$map" points)" "$points" ;;
+        esac
+        expect "$map bounding box" "$(bbox "$map")" "$west $east $south $north"
+    done <"$tmp/driver.txt"
+}
+
+check_database "$database"
+check_database "$tmp/EVERY.NDX"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
