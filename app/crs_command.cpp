@@ -82,7 +82,10 @@ int PrintCrsDefinition(const char* fileName) {
   const projlib::CrsDefinition d = projlib::ProjDefinition(p);
   if (!d.ok) return Refuse(fileName, d.reason);
   std::printf("%s\n", d.proj.c_str());
-  return std::fflush(stdout) == 0 ? kExitDefinition : kExitNoDefinition;
+  if (std::fflush(stdout) != 0) {
+    return Refuse(fileName, "THE DEFINITION CANNOT BE WRITTEN TO STANDARD OUTPUT");
+  }
+  return kExitDefinition;
 }
 
 }  // namespace quintaro::app

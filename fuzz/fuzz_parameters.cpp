@@ -14,6 +14,7 @@
 #include "fuzz/support/fuzz_support.h"
 #include "fuzz/support/projection_input.h"
 #include "projlib/parameters.h"
+#include "projlib/proj_definition.h"
 
 namespace {
 
@@ -62,6 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "the invalid-code report and the code disagree", row25);
   Require(validCode == (console.LinesLeft() == 1), "a key wait without an invalid code");
   if (p.code != 7) Require(p.param[9] == 42.0, "slot 9 changed without code 7");
+
+  // Its coordinate system: a definition, or the reason there is none.
+  const projlib::CrsDefinition crs = projlib::ProjDefinition(p);
+  Require(crs.ok ? crs.proj.rfind("+proj=", 0) == 0 && crs.reason.empty()
+                 : crs.proj.empty() && !crs.reason.empty(),
+          "a coordinate system with no definition, or a refusal with no reason", crs.proj);
 
   // The set it read, through the projection.
   FuzzedDataProvider in(data, size);

@@ -67,8 +67,9 @@ void Layer::ResetReading() {
 int Layer::TestCapability(const char* capability) {
   if (EQUAL(capability, OLCRandomRead)) return TRUE;
   if (EQUAL(capability, OLCFastFeatureCount) || EQUAL(capability, OLCFastGetExtent)) {
-    // Exact, from one pass over the items that every layer shares.
-    return m_poFilterGeom == nullptr && m_poAttrQuery == nullptr;
+    // Exact from one pass over the items that every layer shares: fast once
+    // that pass is made.
+    return dataset_.HasSummary() && m_poFilterGeom == nullptr && m_poAttrQuery == nullptr;
   }
   return FALSE;
 }

@@ -84,6 +84,7 @@ class Dataset final : public GDALDataset {
   // The counts and extents of all layers, from one pass over the items on
   // the first call. nullptr when the pass failed.
   const LayerSummary* Summary(LayerKind layer);
+  bool HasSummary() const { return summary_.has_value(); }
 
  private:
   Dataset() = default;

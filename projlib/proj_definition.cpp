@@ -130,7 +130,8 @@ std::string Degrees(const char* name, double degrees) {
 
 // The azimuth form of code 7 (see the top of the file); false when the
 // central line does not reach the latitude of origin.
-bool ObliqueMercatorForm(const ProjectionSetup& s, std::string& text) {
+bool ObliqueMercatorForm(const ProjectionSetup& s, const double param[10],
+                         std::string& text) {
   // The set-up's D and F (its steps 3, 7 and 8).
   const double s0 = std::sin(s.phi0);
   const double c0 = std::cos(s.phi0);
@@ -144,7 +145,7 @@ bool ObliqueMercatorForm(const ProjectionSetup& s, std::string& text) {
   if (!(sinAlphaOverD <= 1.0) || !(std::fabs(shift) <= 1.0)) return false;
   const double lonc = AdjustLongitude(s.lambda0 + std::asin(shift) / s.B);
   const double alpha = std::atan2(s.sinAlpha, s.cosAlpha);
-  text = "+proj=omerc +no_uoff" + Degrees("lat_0", s.phi0 / kD2R) +
+  text = "+proj=omerc +no_uoff" + Degrees("lat_0", param[4]) +
          Degrees("lonc", lonc / kD2R) + Degrees("alpha", alpha / kD2R) +
          " +k_0=" + Number(s.k0);
   return true;
@@ -189,7 +190,7 @@ CrsDefinition ProjDefinition(const ProjectionParameters& p) {
       text = "+proj=poly +lat_0=0" + Degrees("lon_0", param[3]);
       break;
     case 7:
-      if (!ObliqueMercatorForm(s, text)) {
+      if (!ObliqueMercatorForm(s, param, text)) {
         d.reason = kCentralLineMissesOrigin;
         return d;
       }

@@ -31,13 +31,15 @@ need_packages() {
     apt-get install -y -q --no-install-recommends $missing
 }
 
-# What building the program and its tests needs (the default build includes
-# the tests, which use GoogleTest and, as an oracle, PROJ).
-BUILD_PACKAGES="cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libproj-dev"
+# What building the program, its tests and the GDAL plugin needs (the tests
+# use GoogleTest and, as an oracle, PROJ; the plugin GDAL's headers). The
+# converter alone needs only cmake, make, g++ and libncurses-dev.
+BUILD_PACKAGES="cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libproj-dev libgdal-dev"
 # What running every test needs besides: tmux for the full-screen tests,
 # proj-bin as a projection oracle, grass-core for the GRASS import test,
-# python3-qgis for the QGIS load and picture of the DORVA plugin.
-TEST_PACKAGES="tmux proj-bin grass-core python3-qgis"
+# gdal-bin (ogrinfo, ogr2ogr), python3-gdal and python3-pytest for the GDAL
+# driver's tests, python3-qgis for the QGIS load and picture of the plugin.
+TEST_PACKAGES="tmux proj-bin grass-core gdal-bin python3-gdal python3-pytest python3-qgis"
 
 build_jobs() {
     nproc 2>/dev/null || echo 2

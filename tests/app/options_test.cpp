@@ -1,5 +1,6 @@
-// The command line: --help and --version are the only options; anything else
-// is refused before the dialogue starts.
+// The command line: --help, --version and --crs FILE (tested with its own
+// cases in crs_option_test.cpp) are the only options; anything else is
+// refused before the dialogue starts.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -40,7 +41,7 @@ TEST(Options, HelpDescribesScriptingAndExitStatuses) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("Usage: quintaro", 0), 0u) << r.out;
   for (const char* part : {"NAME.NDX", "NAME.DIG", "NAME.ATT", "NAME.SIT", "line mode",
-                           "quintaro < MAP.answers", "130"}) {
+                           "quintaro < MAP.answers", "130", "quintaro --crs FILE"}) {
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
   }
   // It is help only: no screen text of the converter.

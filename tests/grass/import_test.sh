@@ -11,6 +11,9 @@
 #    line mode and imported: what GRASS reports must agree with what the
 #    files hold (records, labels, sites, bounding box) and lie within the
 #    digit file's edges.
+# 3. Every geodetic sample imported with --parameters into a project of its
+#    coordinate system: the projection GRASS reports, and the vertices
+#    against PROJ; projects in another coordinate system refused.
 #
 # Exits 77 (skipped) when GRASS is not installed, unless CI is set.
 set -eu
@@ -220,6 +223,115 @@ for answers in "$src"/samples/*.answers; do
         echo "ok: $name data box $box within the edges $edges"
     fi
 done
+
+echo "--- geodetic samples in their coordinate systems"
+# Each geodetic sample imported with --parameters into a new project: GRASS
+# must report the projection of the sample's code in metres, and every
+# vertex of the imported maps must lie where PROJ (the proj program), with
+# the project's own definition as GRASS reports it, puts the longitude and
+# latitude stored in the database (samples/GEOSHEET.dorva), within the
+# 0.01 m of the files' two decimals. The transverse Mercator, the polyconic
+# and the equidistant conic take their meridian distance from a three-term
+# series, up to 3 cm short of PROJ's: 0.04 m for them.
+QUINTARO=$bin
+export QUINTARO
+if ! command -v proj >/dev/null 2>&1; then
+    fail "proj (proj-bin) is not installed"
+fi
+# The stored points in file order: the road's four, the summit, the two
+# springs, the place name (longitude first, as PROJ takes them).
+awk '$1 == "point" { print $3, $2 }' "$src/samples/GEOSHEET.dorva" > "$tmp/lonlat"
+# vertices PROJECT NAME: the same points as GRASS holds them: the line's
+# vertices, the sites, the centroid.
+vertices() {
+    in_grass "$1" v.out.ascii input="$2" format=standard > "$tmp/standard"
+    in_grass "$1" v.out.ascii input="$2_sites" format=point separator=space > "$tmp/sites"
+    awk '/^VERTI:/ { body = 1; next } !body { next }
+         /^[A-Z] / { type = $1; left = $2; next }
+         left > 0 { left--; if (type == "L") print $1, $2; else if (type == "C") c = $1 " " $2 }
+         END { printf "@sites@\n%s\n", c }' "$tmp/standard" |
+        awk -v sites="$tmp/sites" '$0 == "@sites@" { while ((getline l < sites) > 0) { split(l, f, " "); print f[1], f[2] } next } { print }'
+}
+for prj in "$src"/samples/GEO*.prj; do
+    name=$(basename "$prj" .prj)
+    run=$tmp/run-$name
+    [ -f "$run/$name.DIG" ] || { fail "$name: not converted"; continue; }
+    code=$(tr -d '\r' < "$prj" | sed -n 1p)
+    case $code in
+        1|6) want=tmerc tolerance=0.04 ;;
+        2) want=aea tolerance=0.01 ;;
+        3) want=lcc tolerance=0.01 ;;
+        4) want=merc tolerance=0.01 ;;
+        5) want=poly tolerance=0.04 ;;
+        7) want=omerc tolerance=0.01 ;;
+        8) want=eqdc tolerance=0.04 ;;
+        *) fail "$name: unknown code $code"; continue ;;
+    esac
+    proj=$tmp/crs-$name
+    "$import" --project "$proj" --parameters "$prj" "$run/$name" > "$tmp/import.log" 2>&1 ||
+        { cat "$tmp/import.log" >&2; fail "$name: grass-import --parameters"; continue; }
+    grep -q "created the project .* in the coordinate system of $name.prj" "$tmp/import.log" ||
+        fail "$name: no message for the new project's coordinate system"
+    expect "$name projection" "$(in_grass "$proj" g.proj -g | sed -n 's/^proj=//p')" "$want"
+    expect "$name metres" "$(in_grass "$proj" g.proj -g | sed -n 's/^meters=//p')" 1
+    definition=$(in_grass "$proj" g.proj -jf | sed 's/+type=crs//')
+    # shellcheck disable=SC2086
+    proj -f %.6f $definition < "$tmp/lonlat" > "$tmp/want"
+    vertices "$proj" "$name" > "$tmp/have"
+    expect "$name vertices" "$(wc -l < "$tmp/have")" "$(wc -l < "$tmp/lonlat")"
+    worst=$(paste "$tmp/want" "$tmp/have" | awk '
+        { dx = $1 - $3; dy = $2 - $4; if (dx < 0) dx = -dx; if (dy < 0) dy = -dy
+          if (dx > m) m = dx; if (dy > m) m = dy; if (NF != 4) m = 1e30 }
+        END { printf "%.4f\n", m }')
+    if echo "$worst $tolerance" | awk '{ exit !($1 <= $2) }'; then
+        echo "ok: $name vertices within $worst m of PROJ (bound $tolerance m)"
+    else
+        paste "$tmp/want" "$tmp/have" >&2
+        fail "$name: vertices up to $worst m from PROJ (bound $tolerance m)"
+    fi
+done
+
+# A project in another coordinate system, or an XY one, is refused and gets
+# nothing: from outside with --project, and inside a session.
+# refused WHAT PROJECT COMMAND...: the import must fail, say why, and leave
+# the project without the map GEOLCC.
+refused() {
+    what=$1
+    p=$2
+    shift 2
+    before=$failures
+    if "$@" > "$tmp/import.log" 2>&1; then
+        fail "$what: the import went ahead"
+    fi
+    grep -q "grass-import: the project .* coordinate system" "$tmp/import.log" ||
+        { cat "$tmp/import.log" >&2; fail "$what: no message naming the coordinate system"; }
+    grep -q "nothing imported" "$tmp/import.log" || fail "$what: does not say that nothing was imported"
+    maps=$(in_grass "$p" g.list type=vector) || fail "$what: no maps listed"
+    if printf '%s\n' "$maps" | grep -q '^GEOLCC'; then
+        fail "$what: a map was imported"
+    fi
+    [ "$failures" -ne "$before" ] || echo "ok: $what refused, nothing imported"
+}
+lcc=$tmp/run-GEOLCC
+refused "GEOLCC into the GEOTM project" "$tmp/crs-GEOTM" \
+    "$import" --project "$tmp/crs-GEOTM" --parameters "$lcc/GEOLCC.prj" "$lcc/GEOLCC"
+refused "GEOLCC into an XY project" "$tmp/hand" \
+    "$import" --project "$tmp/hand" --parameters "$lcc/GEOLCC.prj" "$lcc/GEOLCC"
+refused "GEOLCC inside a GEOTM session" "$tmp/crs-GEOTM" \
+    grass "$tmp/crs-GEOTM/PERMANENT" --exec "$import" --parameters "$lcc/GEOLCC.prj" "$lcc/GEOLCC"
+# Inside a session of its own coordinate system the check lets it through.
+tm=$tmp/run-GEOTM
+grass "$tmp/crs-GEOTM/PERMANENT" --exec "$import" --overwrite --parameters "$tm/GEOTM.prj" \
+    "$tm/GEOTM" > "$tmp/import.log" 2>&1 &&
+    echo "ok: GEOTM imported again inside its own project with --parameters" ||
+    { cat "$tmp/import.log" >&2; fail "GEOTM inside its own project with --parameters"; }
+# A parameter file with no coordinate system stops before GRASS starts.
+printf '9\r\n6378.137\r\n6356.752314\r\n' > "$tmp/BAD.prj"
+if "$import" --project "$tmp/crs-bad" --parameters "$tmp/BAD.prj" "$lcc/GEOLCC" > "$tmp/import.log" 2>&1 ||
+        [ -e "$tmp/crs-bad" ]; then
+    fail "a parameter file with an invalid code made a project"
+fi
+grep -q "INVALID PROJECTION CODE 9" "$tmp/import.log" || fail "no reason for the invalid code"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2

@@ -1,6 +1,8 @@
 #!/bin/sh
 # cmake --install puts the program, the GRASS import script and the manual
-# page under a prefix, and what is installed works from there.
+# page under a prefix, and what is installed works from there. A build with
+# the GDAL plugin puts it in PREFIX/lib/gdalplugins (a private prefix), where
+# GDAL finds it through GDAL_DRIVER_PATH.
 #
 #   install_test.sh CMAKE BUILD_DIR
 set -eu
@@ -25,6 +27,26 @@ version=$("$prefix/bin/quintaro" --version) || fail "installed quintaro --versio
 "$prefix/bin/grass-import" --help | grep -q '^Usage: grass-import' ||
     fail "installed grass-import --help"
 
+# The installed grass-import finds the installed quintaro beside it for
+# --parameters (outside a GRASS session it then stops, after reading the
+# file's coordinate system; a file with none stops it before that).
+mkdir "$prefix/map"
+printf '4\r\n6378.137\r\n6356.752314\r\n105,30,0,W\r\n' > "$prefix/map/GEO.prj"
+printf '9\r\n6378.137\r\n6356.752314\r\n' > "$prefix/map/BAD.prj"
+: > "$prefix/map/GEO.DIG"; : > "$prefix/map/GEO.ATT"; : > "$prefix/map/GEO.SIT"
+out=$(env -u QUINTARO -u GISRC PATH=/usr/bin:/bin "$prefix/bin/grass-import" \
+    --parameters "$prefix/map/GEO.prj" "$prefix/map/GEO" 2>&1) && fail "grass-import ran outside GRASS"
+case $out in
+    *"not inside a GRASS session"*) ;;
+    *) fail "installed grass-import did not find quintaro beside it: $out" ;;
+esac
+out=$(env -u QUINTARO -u GISRC PATH=/usr/bin:/bin "$prefix/bin/grass-import" \
+    --parameters "$prefix/map/BAD.prj" "$prefix/map/GEO" 2>&1) && fail "grass-import took a bad parameter file"
+case $out in
+    *"INVALID PROJECTION CODE 9"*"gives no coordinate system"*) ;;
+    *) fail "installed grass-import on a bad parameter file: $out" ;;
+esac
+
 # The manual page renders without a warning from the formatter.
 if command -v groff >/dev/null 2>&1; then
     warnings=$(groff -man -ww -z -Tutf8 "$prefix/share/man/man1/quintaro.1" 2>&1) ||
@@ -34,6 +56,18 @@ if command -v groff >/dev/null 2>&1; then
     for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" FILES; do
         printf '%s\n' "$text" | grep -q "^$section" || fail "manual page lacks the section $section"
     done
+fi
+
+if [ -f "$build/gdalplugins/ogr_DORVA.so" ]; then
+    plugin=$prefix/lib/gdalplugins/ogr_DORVA.so
+    [ -f "$plugin" ] || fail "lib/gdalplugins/ogr_DORVA.so is not installed"
+    if command -v ogrinfo >/dev/null 2>&1; then
+        # A sanitized plugin needs its runtimes loaded first (QUINTARO_HOST_PRELOAD).
+        GDAL_DRIVER_PATH=$prefix/lib/gdalplugins LD_PRELOAD=${QUINTARO_HOST_PRELOAD:-} \
+            ASAN_OPTIONS=detect_leaks=0 ogrinfo --formats 2>&1 |
+            grep -q "DORVA -vector- (ro.*): DORVA map database" ||
+            fail "GDAL does not load the installed plugin through GDAL_DRIVER_PATH"
+    fi
 fi
 
 [ "$failures" -eq 0 ] || exit 1

@@ -86,11 +86,9 @@ struct OracleDifference {
 // with PROJ's `definition` (axes in metres) and returns the largest
 // differences in metres. Points either side refuses are counted as a failure.
 inline OracleDifference CompareWithProj(std::int16_t code,
-                                        std::initializer_list<double> slots,
+                                        const double param[10],
                                         const std::string& definition,
                                         const MapArea& area) {
-  double param[10];
-  FillParam(param, slots);
   projlib::ProjectionSetup setup;
   RecordedMessages messages;
   std::int16_t previous = 0;
@@ -114,6 +112,15 @@ inline OracleDifference CompareWithProj(std::int16_t code,
   }
   EXPECT_TRUE(messages.lines.empty());
   return d;
+}
+
+inline OracleDifference CompareWithProj(std::int16_t code,
+                                        std::initializer_list<double> slots,
+                                        const std::string& definition,
+                                        const MapArea& area) {
+  double param[10];
+  FillParam(param, slots);
+  return CompareWithProj(code, param, definition, area);
 }
 
 }  // namespace quintaro::testing
