@@ -71,6 +71,18 @@ void ReadProjectionFile(RunState& run) {
   }
 }
 
+// The database header: the item count and the four stored corners.
+void ReadHeaderAndCorners(RunState& run) {
+  const mapdb::DatabaseHeader header =
+      mapdb::ReadDatabaseHeader(run.channels, run.databaseKind);
+  run.itemCount = header.itemCount;
+  for (int i = 1; i <= kCornerCount; ++i) {
+    for (int k = 1; k <= kCornerValues; ++k) {
+      run.corners.storedCorner[i][k] = header.storedCorner[i][k];
+    }
+  }
+}
+
 // One database, from its name to the closed files. Returns an exit status
 // when the run ends inside the cycle.
 std::optional<int> ConvertOneDatabase(RunState& run) {
@@ -84,20 +96,21 @@ std::optional<int> ConvertOneDatabase(RunState& run) {
   } while (!kind);
   run.databaseKind = *kind;
 
-  if (run.databaseKind == mapdb::kGeodetic) ReadProjectionFile(run);
-  // Every database gets a fresh projection set-up.
-  run.previousProjectionCode = 0;
-
-  const mapdb::DatabaseHeader header =
-      mapdb::ReadDatabaseHeader(run.channels, run.databaseKind);
-  run.itemCount = header.itemCount;
-  for (int i = 1; i <= kCornerCount; ++i) {
-    for (int k = 1; k <= kCornerValues; ++k) {
-      run.corners.storedCorner[i][k] = header.storedCorner[i][k];
-    }
+  // The parameters, the header and the corners. When the parameters of a
+  // geodetic database project not one of its corners, the map has no
+  // extent: the parameter file is asked for again, and the next one starts
+  // from a fresh set-up, with the header and the corners read anew.
+  const bool geodetic = run.databaseKind == mapdb::kGeodetic;
+  for (;;) {
+    if (geodetic) ReadProjectionFile(run);
+    // Every database, and every parameter file, gets a fresh set-up.
+    run.previousProjectionCode = 0;
+    ReadHeaderAndCorners(run);
+    const int cornersInExtent = ComputeMapExtent(run);
+    ShowCorners(console, run.corners);
+    if (!geodetic || cornersInExtent > 0) break;
+    ShowNoCornerProjected(console);
   }
-  ComputeMapExtent(run);
-  ShowCorners(console, run.corners);
 
   for (const OutputFile& file : kOutputFiles) {
     const std::string fileName = run.databaseName + std::string(file.extension);

@@ -47,7 +47,7 @@ void ShowTitleScreen(console::Console& console) {
   console.Pause(kTitlePauseMilliseconds);
 }
 
-void ComputeMapExtent(RunState& run) {
+int ComputeMapExtent(RunState& run) {
   exporter::MapCorners& c = run.corners;
   c.westEdge = kExtentSeed;
   c.eastEdge = -kExtentSeed;
@@ -55,6 +55,7 @@ void ComputeMapExtent(RunState& run) {
   c.northEdge = -kExtentSeed;
   exporter::ConsoleMessages messages(run.console);
 
+  int inExtent = 0;
   for (int i = 1; i <= kCornerCount; ++i) {
     double x = 0.0;
     double y = 0.0;
@@ -87,7 +88,9 @@ void ComputeMapExtent(RunState& run) {
     c.southEdge = projlib::MinOf(c.southEdge, y);
     c.eastEdge = projlib::MaxOf(c.eastEdge, x);
     c.northEdge = projlib::MaxOf(c.northEdge, y);
+    ++inExtent;
   }
+  return inExtent;
 }
 
 void ShowCorners(console::Console& console, const exporter::MapCorners& corners) {
@@ -106,6 +109,11 @@ void ShowCorners(console::Console& console, const exporter::MapCorners& corners)
                             console::Overflow::kMarked);
     console.WriteLine(line);
   }
+}
+
+void ShowNoCornerProjected(console::Console& console) {
+  console.WriteLine(kNoCornerProjected);
+  console.WriteLine(kReturningForReentry);
 }
 
 void OutputProbeTrap(RunState& run, std::int16_t code) {

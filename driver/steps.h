@@ -26,6 +26,10 @@ constexpr std::string_view kCornerTemplate =
 // The corner line of a corner that the projection refused.
 constexpr std::string_view kCornerNotProjected =
     "CORNERS(METERS) = CANNOT BE PROJECTED";
+// After the corner lines of a geodetic database of which no corner could be
+// projected, followed by kReturningForReentry and the parameter prompt.
+constexpr std::string_view kNoCornerProjected =
+    "NO MAP CORNER CAN BE PROJECTED WITH THESE PARAMETERS";
 constexpr std::string_view kFileExistsBefore = "A FILE WITH THE NAME OF ";
 constexpr std::string_view kFileExistsAfter = " ALREADY EXISTS";
 constexpr std::string_view kContinuePrompt = "DO YOU WANT TO CONTINUE(Y/N)? ";
@@ -113,11 +117,19 @@ void ProjectionFileTrap(RunState& run, std::int16_t code);
 void ShowTitleScreen(console::Console& console);
 
 // Corners in metres and the extent, from the stored corners; a geodetic
-// corner goes through the projection.
-void ComputeMapExtent(RunState& run);
+// corner goes through the projection. A corner that is refused, or that
+// comes out as no finite point, is left out of the extent. Returns the
+// number of corners in the extent (0 to 4); with none, the edges keep their
+// seeds.
+int ComputeMapExtent(RunState& run);
 
 // The four corner lines at the cursor.
 void ShowCorners(console::Console& console, const exporter::MapCorners& corners);
+
+// The two lines at the cursor after the corner lines when not one corner of
+// a geodetic database could be projected: the parameters are asked for
+// again.
+void ShowNoCornerProjected(console::Console& console);
 
 // Creates `fileName` empty, open for writing on `channel`, asking before an
 // existing file is replaced. Returns false when the operator keeps the

@@ -18,19 +18,17 @@ bool Exists(const std::string& path) {
 }
 
 // `name` in `directory`: as given when it exists, else the one entry that
-// equals it ignoring case.
+// equals it ignoring case. The listing is GDAL's own when it has one.
 std::optional<std::string> Resolve(const std::string& directory, const std::string& name,
                                    char** siblings) {
   const std::string asGiven = CPLFormFilename(directory.c_str(), name.c_str(), nullptr);
-  char** listing = siblings;
-  char** own = nullptr;
-  if (listing == nullptr) {
-    if (Exists(asGiven)) return asGiven;
-    own = VSIReadDir(directory.empty() ? "." : directory.c_str());
-    listing = own;
-  } else if (CSLFindStringCaseSensitive(listing, name.c_str()) >= 0) {
+  if (siblings != nullptr ? CSLFindStringCaseSensitive(siblings, name.c_str()) >= 0
+                          : Exists(asGiven)) {
     return asGiven;
   }
+  char** own = nullptr;
+  if (siblings == nullptr) own = VSIReadDir(directory.empty() ? "." : directory.c_str());
+  char** listing = siblings != nullptr ? siblings : own;
   std::optional<std::string> found;
   int matches = 0;
   for (char** entry = listing; entry != nullptr && *entry != nullptr; ++entry) {
@@ -40,8 +38,11 @@ std::optional<std::string> Resolve(const std::string& directory, const std::stri
     }
   }
   CSLDestroy(own);
-  if (matches != 1) return std::nullopt;
-  return found;
+  if (matches == 1) return found;
+  // A listing that does not show the file (GDAL may be told not to read
+  // directories): the name as given, when it exists.
+  if (matches == 0 && siblings != nullptr && Exists(asGiven)) return asGiven;
+  return std::nullopt;
 }
 
 }  // namespace

@@ -12,16 +12,16 @@ namespace quintaro::gdal {
 
 class DebugMessages : public projlib::Messages {
  public:
+  // A refused point gives a line: nothing is allocated once the first few
+  // are kept.
   void Line(std::string_view text) override {
-    std::string line(text);
-    CPLDebug("DORVA", "%s", line.c_str());
+    CPLDebug("DORVA", "%.*s", static_cast<int>(text.size()), text.data());
     if (kept_ < kKeptLines) {
       // One report of the lines, each without its blanks at either end.
-      const auto first = line.find_first_not_of(' ');
-      if (first == std::string::npos) return;
-      line = line.substr(first, line.find_last_not_of(' ') - first + 1);
+      const auto first = text.find_first_not_of(' ');
+      if (first == std::string_view::npos) return;
       if (!text_.empty()) text_ += ' ';
-      text_ += line;
+      text_ += text.substr(first, text.find_last_not_of(' ') - first + 1);
       ++kept_;
     }
   }

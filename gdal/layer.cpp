@@ -185,6 +185,8 @@ GIntBig Layer::GetFeatureCount(int force) {
   if (m_poFilterGeom != nullptr || m_poAttrQuery != nullptr) {
     return OGRLayer::GetFeatureCount(force);
   }
+  // Without force only when it is cheap: after the pass over the items.
+  if (!force && !dataset_.HasSummary()) return -1;
   const LayerSummary* summary = dataset_.Summary(kind_);
   return summary != nullptr ? summary->featureCount : -1;
 }
@@ -193,8 +195,8 @@ OGRErr Layer::GetExtent(OGREnvelope* extent, int force) {
   return GetExtent(0, extent, force);
 }
 
-OGRErr Layer::GetExtent(int geomField, OGREnvelope* extent, int /*force*/) {
-  if (geomField != 0) return OGRERR_FAILURE;
+OGRErr Layer::GetExtent(int geomField, OGREnvelope* extent, int force) {
+  if (geomField != 0 || (!force && !dataset_.HasSummary())) return OGRERR_FAILURE;
   const LayerSummary* summary = dataset_.Summary(kind_);
   if (summary == nullptr || !summary->extent.IsInit()) return OGRERR_FAILURE;
   *extent = summary->extent;

@@ -1,6 +1,7 @@
 // Whole runs with geodetic databases: the projection-parameter prompt and
 // its retry, projected corners and extent, a fresh set-up per database, a
-// corner the projection refuses, and parameter files that stop the run.
+// corner the projection refuses, parameters that project no corner (the
+// prompt again), and parameter files that stop the run.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -178,21 +179,154 @@ TEST_F(DriverRun, UnreadableParameterFileStopsTheRun) {
 }
 
 
+// The lines of a transcript.
+std::vector<std::string> Lines(const std::string& transcript) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = transcript.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    lines.push_back(transcript.substr(start, end - start));
+  }
+  lines.push_back(transcript.substr(start));
+  return lines;
+}
+
+const std::string kParameterPrompt = "ENTER FILENAME OF PROJECTION PARAMETERS: ";
+const std::string kCornerRefused = "CORNERS(METERS) = CANNOT BE PROJECTED";
+const std::string kNoCorner = "NO MAP CORNER CAN BE PROJECTED WITH THESE PARAMETERS";
+const std::string kReentry = "RETURNING TO ALLOW RE-ENTRY.";
+
 TEST_F(DriverRun, InvalidProjectionCodeRefusesEveryCorner) {
   GeodeticSheet().Write(Base("SHEET"));
   testsupport::WriteFileBytes(File("BAD.PRJ"), "9\r\n6370.997\r\n6370.997\r\n");
+  testsupport::WriteFileBytes(File("MERC.PRJ"), MercatorParameters(105));
   testsupport::WriteFileBytes(File("SHEET.DIG"), "OLD\r\n");  // stop at the question
-  const RunResult r = Run({Base("SHEET"), File("BAD.PRJ"), "<key>", "N"});
+  const RunResult r = Run({Base("SHEET"), File("BAD.PRJ"), "<key>", File("MERC.PRJ"), "N"});
   ASSERT_EQ(r.status, driver::kExitNormal) << r.Transcript();
   EXPECT_EQ(r.RowTrimmed(25), "INVALID PROJECTION - HIT ANY KEY TO CONTINUE");
   // The lines after the report continue under the prompt.
-  EXPECT_EQ(r.RowTrimmed(2), "ENTER FILENAME OF PROJECTION PARAMETERS: " + File("BAD.PRJ"));
+  EXPECT_EQ(r.RowTrimmed(2), kParameterPrompt + File("BAD.PRJ"));
   for (int row = 3; row <= 6; ++row) {
     EXPECT_EQ(r.RowTrimmed(row), "ILLEGAL PROJECTION") << "row " << row;
   }
   for (int row = 7; row <= 10; ++row) {
-    EXPECT_EQ(r.RowTrimmed(row), "CORNERS(METERS) = CANNOT BE PROJECTED") << "row " << row;
+    EXPECT_EQ(r.RowTrimmed(row), kCornerRefused) << "row " << row;
   }
+  // Not one corner: the parameter file is asked for again, and the next
+  // one projects the corners.
+  EXPECT_EQ(r.RowTrimmed(11), kNoCorner);
+  EXPECT_EQ(r.RowTrimmed(12), kReentry);
+  EXPECT_EQ(r.RowTrimmed(13), kParameterPrompt + File("MERC.PRJ"));
+  EXPECT_EQ(r.Row(14).substr(0, 18), "CORNERS(METERS) = ");
+  EXPECT_NEAR(std::stod(r.Row(14).substr(18, 11)), 0.0, kCentimetre);
+  EXPECT_NEAR(std::stod(r.Row(14).substr(32, 11)), MercatorY(40), kCentimetre);
+  EXPECT_EQ(r.RowTrimmed(22), "A FILE WITH THE NAME OF " + Base("SHEET") + ".DIG ALREADY EXISTS");
+}
+
+// Parameters of which not one corner can be projected, then a good file:
+// the two lines, the prompt again, and a conversion that is the same as with
+// the good file alone. The conic set-up that fails has the code of the
+// file that follows it, whose set-up must be done anew.
+TEST_F(DriverRun, NoCornerProjectedAsksForTheParametersAgain) {
+  struct Case {
+    const char* label;
+    std::string refused;  // the parameter file of which no corner projects
+    std::vector<std::string> messages;  // its lines before the corner lines
+    std::string good;
+  };
+  const std::string lambert = "3,6378.206,6356.584,33,0,0,N,45,0,0,N,100,0,0,W\r\n";
+  const Case cases[] = {
+      {"an invalid code", "9\r\n6370.997\r\n6370.997\r\n",
+       {"INVALID PROJECTION - HIT ANY KEY TO CONTINUE", "ILLEGAL PROJECTION",
+        "ILLEGAL PROJECTION", "ILLEGAL PROJECTION", "ILLEGAL PROJECTION"},
+       MercatorParameters(105)},
+      {"a conic set-up that fails (b above a), then the same code",
+       "3,6356.584,6378.206,33,0,0,N,45,0,0,N,100,0,0,W\r\n", {}, lambert},
+      {"axes that put every corner at infinity", "4,1e308,1e308,105,0,0,W\r\n", {},
+       MercatorParameters(105)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    testsupport::TempDir here;
+    GeodeticSheet().Write(here / "SHEET");
+    GeodeticSheet().Write(here / "ALONE");
+    testsupport::WriteFileBytes(here / "REFUSED.PRJ", c.refused);
+    testsupport::WriteFileBytes(here / "GOOD.PRJ", c.good);
+    std::vector<std::string> answers = {here / "SHEET", here / "REFUSED.PRJ"};
+    if (!c.messages.empty()) answers.push_back("<key>");  // the invalid-code report
+    answers.push_back(here / "GOOD.PRJ");
+    const RunResult r = Run(Concat({WithHeaders(answers), {""}}));
+    ASSERT_EQ(r.status, driver::kExitNormal) << r.Transcript();
+    const RunResult alone = Run(Concat({WithHeaders({here / "ALONE", here / "GOOD.PRJ"}), {""}}));
+    ASSERT_EQ(alone.status, driver::kExitNormal) << alone.Transcript();
+
+    const std::vector<std::string> lines = Lines(r.Transcript());
+    const auto prompt =
+        std::find(lines.begin(), lines.end(), kParameterPrompt + (here / "REFUSED.PRJ"));
+    ASSERT_NE(prompt, lines.end()) << r.Transcript();
+    std::vector<std::string> expected = {kParameterPrompt + (here / "REFUSED.PRJ")};
+    expected.insert(expected.end(), c.messages.begin(), c.messages.end());
+    expected.insert(expected.end(), 4, kCornerRefused);
+    expected.push_back(kNoCorner);
+    expected.push_back(kReentry);
+    expected.push_back(kParameterPrompt + (here / "GOOD.PRJ"));
+    ASSERT_GE(static_cast<std::size_t>(lines.end() - prompt), expected.size());
+    EXPECT_EQ(std::vector<std::string>(prompt, prompt + static_cast<long>(expected.size())),
+              expected);
+    // The same corner lines and files as the good file gives alone.
+    const std::vector<std::string> aloneLines = Lines(alone.Transcript());
+    const auto aloneCorners = std::find_if(aloneLines.begin(), aloneLines.end(), [](auto& l) {
+      return l.rfind("CORNERS(METERS) = ", 0) == 0;
+    });
+    ASSERT_GE(aloneLines.end() - aloneCorners, 4);
+    const auto corners = prompt + static_cast<long>(expected.size());
+    ASSERT_GE(lines.end() - corners, 4);
+    EXPECT_EQ(std::vector<std::string>(corners, corners + 4),
+              std::vector<std::string>(aloneCorners, aloneCorners + 4));
+    for (const char* extension : {".DIG", ".ATT", ".SIT"}) {
+      SCOPED_TRACE(extension);
+      const std::string converted =
+          testsupport::ReadFileBytes(here / (std::string("SHEET") + extension));
+      EXPECT_EQ(converted, testsupport::ReadFileBytes(here / (std::string("ALONE") + extension)));
+    }
+    EXPECT_EQ(SplitCrLf(testsupport::ReadFileBytes(here / "SHEET.DIG")).size(), 14u + 3u);
+    if (c.good == MercatorParameters(105)) {
+      const Extent e = EdgesOf(testsupport::ReadFileBytes(here / "SHEET.DIG"));
+      EXPECT_NEAR(e.west, 0.0, kCentimetre);
+      EXPECT_NEAR(e.east, MercatorX(-100, -105), kCentimetre);
+      EXPECT_NEAR(e.south, MercatorY(40), kCentimetre);
+      EXPECT_NEAR(e.north, MercatorY(45), kCentimetre);
+    }
+  }
+}
+
+TEST_F(DriverRun, NoCornerProjectedThenTheInputEnds) {
+  GeodeticSheet().Write(Base("SHEET"));
+  testsupport::WriteFileBytes(File("BAD.PRJ"), "9\r\n6370.997\r\n6370.997\r\n");
+  const std::vector<std::string> before = Entries();
+  const RunResult r = Run({Base("SHEET"), File("BAD.PRJ"), "<key>"});
+  EXPECT_EQ(r.status, driver::kExitInputEnded) << r.Transcript();
+  EXPECT_NE(r.stderrText.find("ENTER FILENAME OF PROJECTION PARAMETERS"), std::string::npos)
+      << r.stderrText;
+  EXPECT_TRUE(r.TranscriptHasLine(kNoCorner)) << r.Transcript();
+  EXPECT_EQ(Entries(), before);  // nothing created
+}
+
+// A sheet of which only one corner can be projected goes on as before:
+// the edges come from that corner alone.
+TEST_F(DriverRun, OneProjectedCornerIsEnough) {
+  DorvaDatabase db = GeodeticSheet();
+  db.corners = {{{90, -105}, {40, -100}, {90, -100}, {-90, -105}}};
+  db.Write(Base("POLES"));
+  testsupport::WriteFileBytes(File("MERC.PRJ"), MercatorParameters(105));
+  const RunResult r = Run(Concat({WithHeaders({Base("POLES"), File("MERC.PRJ")}), {""}}));
+  ASSERT_EQ(r.status, driver::kExitNormal) << r.Transcript();
+  EXPECT_FALSE(r.TranscriptHasLine(kNoCorner)) << r.Transcript();
+  const Extent e = EdgesOf(Read("POLES.DIG"));
+  EXPECT_NEAR(e.west, MercatorX(-100, -105), kCentimetre);
+  EXPECT_NEAR(e.east, MercatorX(-100, -105), kCentimetre);
+  EXPECT_NEAR(e.south, MercatorY(40), kCentimetre);
+  EXPECT_NEAR(e.north, MercatorY(40), kCentimetre);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The item loop: how many items it converts, the progress counter and the
-// short-item messages on the screen, the 5000-point cut, geodetic points
-// (refused ones left out) and a write failure part-way.
+// The item loop: the classes of type codes, how many items it converts, the
+// progress counter and the short-item messages on the screen, the 5000-point
+// cut, geodetic points (refused ones left out) and a write failure part-way.
 //
 // Expected lines are written by hand from the record layouts; the projected
 // coordinates of the geodetic test are computed in the test from the
@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,68 @@ TEST(LastItemNumber, LargestWholeNumberNotAboveTheCount) {
     SCOPED_TRACE(c.itemCount);
     EXPECT_EQ(LastItemNumber(c.itemCount), c.last);
   }
+}
+
+// Every bound of every class range, and the codes half a unit beyond them:
+// the bounds are inclusive and a code between two ranges is in no class.
+// The codes of no class, converted as one-point items, leave nothing.
+TEST(ItemClasses, BoundsAndTheCodesBetweenTheRanges) {
+  struct Case {
+    float typeCode;
+    std::optional<ItemClass> itemClass;  // nullopt: no class
+    char labelLetter;
+  };
+  constexpr auto kNo = std::nullopt;
+  const Case cases[] = {
+      {-5.0f, kNo, 0},
+      {0.0f, kNo, 0},
+      {0.5f, kNo, 0},
+      {1.0f, ItemClass::kVector, 'L'},
+      {99.0f, ItemClass::kVector, 'L'},
+      {99.5f, kNo, 0},
+      {100.0f, ItemClass::kSingleSite, 0},
+      {199.0f, ItemClass::kSingleSite, 0},
+      {199.5f, kNo, 0},
+      {200.0f, ItemClass::kSingleSite, 0},
+      {299.0f, ItemClass::kSingleSite, 0},
+      {299.5f, kNo, 0},
+      {300.0f, ItemClass::kSiteSeries, 0},
+      {399.0f, ItemClass::kSiteSeries, 0},
+      {399.5f, kNo, 0},
+      {400.0f, ItemClass::kVector, 'A'},
+      {499.0f, ItemClass::kVector, 'A'},
+      {499.5f, kNo, 0},
+      {500.0f, ItemClass::kLabelSeries, 'A'},
+      {599.0f, ItemClass::kLabelSeries, 'A'},
+      {599.5f, kNo, 0},
+      {600.0f, ItemClass::kVector, 'L'},
+      {699.0f, ItemClass::kVector, 'L'},
+      {699.5f, kNo, 0},
+      {700.0f, ItemClass::kSingleLabel, 'A'},
+      {799.0f, ItemClass::kSingleLabel, 'A'},
+      {799.5f, kNo, 0},
+      {800.0f, kNo, 0},
+  };
+  DorvaDatabase noClass('C');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typeCode);
+    const ItemClassRange* range = ClassifyItem(c.typeCode);
+    if (!c.itemClass) {
+      EXPECT_EQ(range, nullptr);
+      noClass.AddItem(c.typeCode, 1, {{1.0, 2.0}});
+      continue;
+    }
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->itemClass, *c.itemClass);
+    EXPECT_EQ(range->labelLetter, c.labelLetter);
+  }
+  OutputFiles files;
+  console::ScriptedConsole console({}, /*liveProgress=*/false);
+  LoopState state;
+  testing::RunItemLoop(files, console, files.OpenDatabase(noClass, console), state);
+  EXPECT_EQ(files.Read(".DIG"), "");
+  EXPECT_EQ(files.Read(".ATT"), "");
+  EXPECT_EQ(files.Read(".SIT"), "");
 }
 
 // Three single sites at (k, 10 k); the stored item count decides how many

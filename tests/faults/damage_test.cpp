@@ -227,7 +227,8 @@ bool AllowedRunLine(const std::string& line) {
       "", "ILLEGAL PROJECTION", " EQUAL LATITUDES FOR ST. PARALLELS ON OPPOSITE ",
       " SIDES OF EQUATOR", "POINT CANNOT BE PROJECTED",
       "TRANSFORMATION CANNOT BE COMPUTED AT THE POLES", "POINT PROJECTS INTO INFINITY",
-      " IMPROPER PARAMETER"};
+      " IMPROPER PARAMETER", "NO MAP CORNER CAN BE PROJECTED WITH THESE PARAMETERS",
+      "RETURNING TO ALLOW RE-ENTRY."};
   static const char* const kStart[] = {
       "ENTER ", "FOLLOWING QUESTION ARE FOR ", "FOLLOWING QUESTIONS ARE FOR ",
       "CORNERS(METERS) = ", "INVALID PROJECTION - HIT ANY KEY TO CONTINUE", "Although program",
@@ -241,11 +242,14 @@ bool AllowedRunLine(const std::string& line) {
 }
 
 // Every code with absurd values: only the library's own messages, and no
-// number that is not finite in any file.
+// number that is not finite in any file. Values that project not one corner
+// of the sheet bring the parameter prompt back; the input ends there, with
+// nothing created.
 TEST(AbsurdParameters, EveryCodeConvertsWithoutNaNOrInfinity) {
   struct Case {
     const char* name;
     const char* file;
+    bool projectsNoCorner = false;
   };
   const Case cases[] = {
       {"1 zero axes", "1,0,0,105,0,0,W,0.9996"},
@@ -253,27 +257,27 @@ TEST(AbsurdParameters, EveryCodeConvertsWithoutNaNOrInfinity) {
       {"6 scale 0", "6,6378.206,6356.584,105,0,0,W,0"},
       {"6 negative axes", "6,-6378.206,-6356.584,105,0,0,W,0.9996"},
       {"2 parallels at the pole", "2,6378.206,6356.584,90,0,0,N,90,0,0,N,105,0,0,W"},
-      {"2 symmetric parallels", "2,6378.206,6356.584,30,0,0,N,30,0,0,S,105,0,0,W"},
+      {"2 symmetric parallels", "2,6378.206,6356.584,30,0,0,N,30,0,0,S,105,0,0,W", true},
       {"2 zero axes", "2,0,0,29,30,0,N,45,30,0,N,105,0,0,W"},
-      {"3 parallels at both poles", "3,6378.206,6356.584,90,0,0,N,90,0,0,S,105,0,0,W"},
-      {"3 one parallel at the pole", "3,6378.206,6356.584,90,0,0,N,90,0,0,N,105,0,0,W"},
-      {"3 b above a", "3,6356.584,6378.206,33,0,0,N,45,0,0,N,105,0,0,W"},
-      {"8 equal parallels at the equator", "8,6378.206,6356.584,0,0,0,N,0,0,0,N,105,0,0,W"},
-      {"8 b above a", "8,6356.584,6378.206,29,30,0,N,45,30,0,N,105,0,0,W"},
+      {"3 parallels at both poles", "3,6378.206,6356.584,90,0,0,N,90,0,0,S,105,0,0,W", true},
+      {"3 one parallel at the pole", "3,6378.206,6356.584,90,0,0,N,90,0,0,N,105,0,0,W", true},
+      {"3 b above a", "3,6356.584,6378.206,33,0,0,N,45,0,0,N,105,0,0,W", true},
+      {"8 equal parallels at the equator", "8,6378.206,6356.584,0,0,0,N,0,0,0,N,105,0,0,W", true},
+      {"8 b above a", "8,6356.584,6378.206,29,30,0,N,45,30,0,N,105,0,0,W", true},
       {"4 zero axes", "4,0,0,105,0,0,W"},
-      {"4 huge axes", "4,1e308,1e308,105,0,0,W"},
+      {"4 huge axes", "4,1e308,1e308,105,0,0,W", true},
       {"4 huge minutes", "4,6370.997,6370.997,0,1e300,0,W"},
       {"5 zero axes", "5,0,0,105,0,0,W"},
-      {"5 b above a", "5,6356.584,6378.206,105,0,0,W"},
+      {"5 b above a", "5,6356.584,6378.206,105,0,0,W", true},
       {"7 one point twice", "7,6378.206,6356.584,0.9996,40,0,0,N,0,0,0,E,40,0,0,N,105,0,0,W,"
-                            "40,0,0,N,105,0,0,W"},
+                            "40,0,0,N,105,0,0,W", true},
       {"7 points at the poles", "7,6378.206,6356.584,0.9996,40,0,0,N,0,0,0,E,90,0,0,N,105,0,0,W,"
-                                "90,0,0,S,100,0,0,W"},
+                                "90,0,0,S,100,0,0,W", true},
       {"7 origin at the pole, scale 0", "7,6378.206,6356.584,0,90,0,0,N,0,0,0,E,38,0,0,N,"
-                                        "110,0,0,W,42,0,0,N,100,0,0,W"},
+                                        "110,0,0,W,42,0,0,N,100,0,0,W", true},
       {"7 zero axes", "7,0,0,0.9996,40,0,0,N,0,0,0,E,38,0,0,N,110,0,0,W,42,0,0,N,100,0,0,W"},
-      {"0 invalid", "0,6378.206,6356.584"},
-      {"-1 invalid", "-1,6378.206,6356.584"},
+      {"0 invalid", "0,6378.206,6356.584", true},
+      {"-1 invalid", "-1,6378.206,6356.584", true},
   };
   DorvaDatabase db = SmallGeodeticMap();
   db.AddItem(320, 9, {{90, 0}, {-90, 180}, {0, 75}, {0, -105}, {40, 75}});  // poles, antipodes
@@ -285,9 +289,23 @@ TEST(AbsurdParameters, EveryCodeConvertsWithoutNaNOrInfinity) {
     const bool invalid = c.name[0] == '0' || c.name[0] == '-';
     std::vector<std::string> answers = {"GEO", "P.PRJ"};
     if (invalid) answers.push_back("");  // the key of the invalid-code report
-    const ProgramRun run = RunProgram(dir.Path(), Script(With(With(answers, HeaderAnswers()), {""})));
-    EXPECT_EQ(run.status, 0) << run.out << run.err;
-    ExpectCleanOutputs(dir / "GEO");
+    // Values that project no corner end at the parameter prompt again.
+    if (!c.projectsNoCorner) answers = With(With(answers, HeaderAnswers()), {""});
+    const ProgramRun run = RunProgram(dir.Path(), Script(answers));
+    if (c.projectsNoCorner) {
+      EXPECT_EQ(run.status, 2) << run.out << run.err;
+      EXPECT_NE(run.out.find("NO MAP CORNER CAN BE PROJECTED WITH THESE PARAMETERS\n"
+                             "RETURNING TO ALLOW RE-ENTRY.\n"
+                             "ENTER FILENAME OF PROJECTION PARAMETERS: "),
+                std::string::npos)
+          << run.out;
+      for (const char* extension : {".DIG", ".ATT", ".SIT"}) {
+        EXPECT_FALSE(testsupport::FileExists(dir / (std::string("GEO") + extension)));
+      }
+    } else {
+      EXPECT_EQ(run.status, 0) << run.out << run.err;
+      ExpectCleanOutputs(dir / "GEO");
+    }
     std::istringstream lines(run.out);
     for (std::string line; std::getline(lines, line);) {
       EXPECT_TRUE(AllowedRunLine(line)) << "unexpected line: [" << line << "]";

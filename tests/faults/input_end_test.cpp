@@ -88,11 +88,13 @@ std::vector<Scenario> Scenarios() {
   }
   {
     // Geodetic: a parameter file that is missing, then one with an invalid
-    // code (its key wait); every point is then refused.
+    // code (its key wait), with which no corner can be projected: the
+    // prompt comes again, and a good file converts the map.
     Scenario s{"ParameterFileAndInvalidCodeKey", "GEO",
                [](const TempDir& dir) {
                  SmallGeodeticMap().Write(dir / "GEO");
                  WriteFileBytes(dir / "BAD.PRJ", "9\r\n6378.206\r\n6356.584\r\n");
+                 WriteFileBytes(dir / "GOOD.PRJ", "4\r\n6370.997\r\n6370.997\r\n105,0,0,W\r\n");
                },
                {}};
     const int a = kAbsent;
@@ -102,9 +104,12 @@ std::vector<Scenario> Scenarios() {
         {prompt, prompt, "NOPE.PRJ", a, a, a},
         {prompt, prompt, "BAD.PRJ", a, a, a},
         {"", "INVALID PROJECTION - HIT ANY KEY TO CONTINUE", "", a, a, a},
+        {prompt, "NO MAP CORNER CAN BE PROJECTED WITH THESE PARAMETERS\n"
+                 "RETURNING TO ALLOW RE-ENTRY.\n" + prompt, "GOOD.PRJ", a, a, a},
     };
     AddHeaderSteps(s.steps, 0, 0, 0);
-    s.steps.push_back({kDatabasePrompt, kDatabasePrompt, "", kDigitHeaderLines, 0, 2});
+    // A 3-point line and its label, a site and a site series of two.
+    s.steps.push_back({kDatabasePrompt, kDatabasePrompt, "", kDigitHeaderLines + 4, 1, 2 + 3});
     all.push_back(std::move(s));
   }
   {

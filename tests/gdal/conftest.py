@@ -3,7 +3,11 @@
 The tests run through Debian's GDAL Python bindings (/usr/bin/python3) and
 tools (ogrinfo, ogr2ogr) with the plugin that the build made; ctest sets
 GDAL_DRIVER_PATH to its directory and QUINTARO_BINARY, QUINTARO_MAKE_DORVA
-and QUINTARO_SOURCE_DIR.
+and QUINTARO_SOURCE_DIR. Run by hand, the variables that are not set point
+into the build directory build/ of the source tree (QUINTARO_BUILD_DIR
+names another):
+
+    /usr/bin/python3 -m pytest -p no:cacheprovider tests/gdal [-k NAME]
 
 Fixtures:
   plugin_dir     the directory holding the built ogr_DORVA.so
@@ -26,6 +30,15 @@ import shutil
 import pytest
 
 import dorva_support
+
+# Defaults for a run by hand, before GDAL is loaded (it reads
+# GDAL_DRIVER_PATH when it registers its drivers).
+_BUILD_DIR = pathlib.Path(os.environ.get("QUINTARO_BUILD_DIR",
+                                         dorva_support.SOURCE_DIR / "build"))
+os.environ.setdefault("GDAL_DRIVER_PATH", str(_BUILD_DIR / "gdalplugins"))
+os.environ.setdefault("QUINTARO_BINARY", str(_BUILD_DIR / "quintaro"))
+os.environ.setdefault("QUINTARO_MAKE_DORVA", str(_BUILD_DIR / "make_dorva"))
+os.environ.setdefault("PYTHONDONTWRITEBYTECODE", "1")
 
 
 def _required_path(variable):

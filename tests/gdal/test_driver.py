@@ -11,6 +11,8 @@ from dorva_support import LAYERS, SAMPLES_DIR, run
 TM_PARAMETERS = "6\r\n6378.137\r\n6356.752314\r\n105,30,0,W\r\n0.9996\r\n"
 MERCATOR_PARAMETERS = "4\r\n6370.997\r\n6370.997\r\n100,0,0,W\r\n"
 
+CORNERS = "corner 0 0\ncorner 100 0\ncorner 100 100\ncorner 0 100\n"
+
 # One item of every class and of none, Cartesian: (type, value, points).
 EVERY_CLASS = """kind C
 title CLASSES
@@ -113,6 +115,13 @@ def test_the_five_layers_hold_the_items_of_their_classes(gdal, make_database):
 
 def test_counts_extents_and_fids_are_exact_and_stable(gdal, make_database):
     dataset = opened(gdal, make_database(EVERY_CLASS))
+    # Not forced, they come only when cheap: after the first pass.
+    lines = dataset.GetLayerByName("lines")
+    assert lines.GetFeatureCount(force=0) == -1
+    assert not lines.TestCapability("FastFeatureCount")
+    assert lines.GetFeatureCount() == 1
+    assert lines.TestCapability("FastFeatureCount")
+    assert dataset.GetLayerByName("sites").GetFeatureCount(force=0) == 5
     for name in LAYERS:
         layer = dataset.GetLayerByName(name)
         first = features(layer)
@@ -183,6 +192,37 @@ def test_names_match_ignoring_case_and_either_file_opens(gdal, make_database, tm
     (tmp_path / "mixed.LSF").write_bytes((tmp_path / "MIXED.LSF").read_bytes())
     with pytest.raises(RuntimeError):
         opened(gdal, ndx)
+
+
+def test_without_directory_listings_the_pair_is_found_by_its_name(gdal, make_database):
+    ndx = make_database(EVERY_CLASS)
+    gdal.SetConfigOption("GDAL_DISABLE_READDIR_ON_OPEN", "EMPTY_DIR")
+    try:
+        dataset = opened(gdal, ndx)
+        assert dataset.GetLayerByName("sites").GetFeatureCount() == 5
+    finally:
+        gdal.SetConfigOption("GDAL_DISABLE_READDIR_ON_OPEN", None)
+
+
+@pytest.mark.parametrize("kind", ["C", "G"])
+def test_long_items_read_across_the_read_ahead_blocks(gdal, make_database, kind):
+    """Three items of 5000 points, each point holding its own number: the
+    reads cross the driver's read-ahead blocks at every record length."""
+    description = f"kind {kind}\n" + CORNERS + "".join(
+        f"item 330 {k}\n" + "".join(f"point {n} {-n}\n" for n in range(k * 5000, k * 5000 + 5000))
+        for k in range(3))
+    dataset = opened(gdal, make_database(description))
+    layer = dataset.GetLayerByName("sites")
+    seen = 0
+    for feature in layer:
+        k = feature["item"] - 1
+        n = k * 5000 + feature["point"] - 1
+        want = (n, -n) if kind == "C" else (-n, n)  # geodetic: x the longitude
+        assert feature.GetGeometryRef().GetPoint_2D(0) == want
+        seen += 1
+    assert seen == 15000 == layer.GetFeatureCount()
+    last = layer.GetFeature(20000 + 5000)  # item 2, point 5000: point number 9999
+    assert last.GetGeometryRef().GetPoint_2D(0) == ((9999, -9999) if kind == "C" else (-9999, 9999))
 
 
 def test_other_files_are_left_to_other_drivers(gdal, make_database, tmp_path):
@@ -321,3 +361,13 @@ def test_open_options_are_declared(gdal):
     assert "name='KIND'" in options.replace('"', "'")
     assert "name='PARAMETERS'" in options.replace('"', "'")
     assert gdal.GetDriverByName("DORVA").GetMetadataItem("DMD_LONGNAME") == "DORVA map database"
+
+
+def test_the_plugin_needs_no_console_and_the_converter_no_gdal(plugin_dir, converter):
+    plugin = run(["ldd", plugin_dir / "ogr_DORVA.so"]).stdout
+    assert "libgdal" in plugin
+    assert "ncurses" not in plugin and "libtinfo" not in plugin
+    assert "libgdal" not in run(["ldd", converter]).stdout
+    exported = run(["nm", "-D", "--defined-only", plugin_dir / "ogr_DORVA.so"]).stdout.split()
+    assert {"GDALRegisterMe", "GDALRegister_DORVA", "RegisterOGRDORVA"} <= set(exported)
+    assert not any("quintaro" in symbol for symbol in exported)
