@@ -20,9 +20,11 @@ import dorva_support
 import peer_support as peers
 
 RENDER_MAP = str(dorva_support.SOURCE_DIR / "tools" / "render-map")
-# (sample, with its parameter file): a Cartesian sample, a projected
-# geodetic one and the same read as stored longitude and latitude.
-CASES = [("CARTE", False), ("GEOTM", True), ("GEOTM", False)]
+# (sample, with its parameter file): the Cartesian sample, every geodetic
+# one projected (each projection's coordinate system in QGIS), and one read
+# as stored longitude and latitude.
+CASES = ([("CARTE", False)] + [(name, True) for name, _ in peers.geodetic_samples()]
+         + [("GEOTM", False)])
 GEOMETRY_TYPES = {"lines": "LineString", "boundaries": "LineString", "sites": "Point",
                   "labels": "Point", "unclassified": "MultiPoint"}
 PICTURE_SIZE = (640, 480)
