@@ -1,0 +1,128 @@
+"""QGIS opens DORVA databases through the plugin the way it opens any vector
+file: tools/render-map loads every layer with QGIS's "ogr" provider (Debian's
+python3-qgis, headless), and what QGIS reports must be what the driver
+reports: the five layers, their geometry types, feature counts and extents,
+and the coordinate system of the parameter file (none without one). The
+picture it draws must show the map.
+
+Skipped when python3-qgis is missing, except under CI, where that fails."""
+
+import importlib.util
+import json
+import os
+import subprocess
+import sys
+
+import pytest
+from osgeo import osr
+
+import dorva_support
+import peer_support as peers
+
+RENDER_MAP = str(dorva_support.SOURCE_DIR / "tools" / "render-map")
+# (sample, with its parameter file): the Cartesian sample, every geodetic
+# one projected (each projection's coordinate system in QGIS), and one read
+# as stored longitude and latitude.
+CASES = ([("CARTE", False)] + [(name, True) for name, _ in peers.geodetic_samples()]
+         + [("GEOTM", False)])
+GEOMETRY_TYPES = {"lines": "LineString", "boundaries": "LineString", "sites": "Point",
+                  "labels": "Point", "unclassified": "MultiPoint"}
+PICTURE_SIZE = (640, 480)
+BACKGROUND_RGB = (255, 255, 255)
+# A drawn map covers far more than this share of the picture; a blank
+# picture, or one with a stray mark, less.
+LEAST_DRAWN_SHARE = 0.002
+# QGIS and the driver report the extent from the same doubles.
+EXTENT_TOLERANCE = 1e-6
+
+
+def case_id(case):
+    name, projected = case
+    return name + ("-projected" if projected else "")
+
+
+@pytest.fixture(scope="module", autouse=True)
+def qgis_present():
+    if importlib.util.find_spec("qgis") is None:
+        message = "python3-qgis is not installed for %s" % sys.executable
+        if os.environ.get("CI"):
+            pytest.fail(message)
+        pytest.skip(message)
+
+
+@pytest.fixture(scope="module", params=CASES, ids=case_id)
+def rendered(request, tmp_path_factory, plugin_dir):
+    """What render-map reports for one case, with the paths it used."""
+    name, projected = request.param
+    parameter_file = peers.sample_path(name, "prj") if projected else None
+    out = tmp_path_factory.mktemp(case_id(request.param))
+    picture = str(out / (name + ".png"))
+    report = str(out / (name + ".json"))
+    command = [sys.executable, RENDER_MAP, "--size", "%dx%d" % PICTURE_SIZE,
+               "--report", report, peers.sample_path(name), picture]
+    if parameter_file:
+        command[2:2] = ["--parameters", parameter_file]
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", GDAL_DRIVER_PATH=str(plugin_dir))
+    run = subprocess.run(command, capture_output=True, text=True, env=env, check=False)
+    assert run.returncode == 0, "render-map failed:\n%s%s" % (run.stdout, run.stderr)
+    print(run.stdout)
+    with open(report, encoding="utf-8") as f:
+        return {"name": name, "parameter_file": parameter_file, "picture": picture,
+                "report": json.load(f)}
+
+
+def test_qgis_loads_every_layer_with_the_drivers_counts_and_extents(gdal, rendered):
+    database = peers.sample_path(rendered["name"])
+    ds = peers.open_dorva(gdal, database, rendered["parameter_file"])
+    layers = rendered["report"]["layers"]
+    assert [l["name"] for l in layers] == list(dorva_support.LAYERS)
+    total = 0
+    for entry in layers:
+        assert entry["valid"], entry["name"]
+        assert entry["geometry"] == GEOMETRY_TYPES[entry["name"]], entry["name"]
+        layer = ds.GetLayerByName(entry["name"])
+        count = layer.GetFeatureCount()
+        assert entry["feature_count"] == count, entry["name"]
+        total += count
+        if count > 0:
+            west, east, south, north = layer.GetExtent()
+            size = max(east - west, north - south, 1.0)
+            got = entry["extent"]
+            for mine, theirs in zip(got, [west, south, east, north]):
+                assert abs(mine - theirs) <= EXTENT_TOLERANCE * size, entry["name"]
+    assert total > 0
+
+
+def test_qgis_reports_the_coordinate_system_of_the_parameter_file(gdal, converter, rendered):
+    layers = rendered["report"]["layers"]
+    parameter_file = rendered["parameter_file"]
+    if parameter_file is None:
+        for entry in layers:
+            assert not entry["crs_valid"], entry["name"]
+        return
+    ds = peers.open_dorva(gdal, peers.sample_path(rendered["name"]), parameter_file)
+    printed = osr.SpatialReference()
+    printed.ImportFromProj4(peers.converter_crs(converter, parameter_file))
+    for entry in layers:
+        assert entry["crs_valid"], entry["name"]
+        in_qgis = osr.SpatialReference()
+        in_qgis.ImportFromProj4(entry["crs_proj"])
+        assert peers.same_crs(in_qgis, ds.GetLayerByName(entry["name"]).GetSpatialRef()), \
+            entry["name"]
+        assert peers.same_crs(in_qgis, printed), entry["name"]
+
+
+def drawn_pixels(gdal, picture):
+    """Pixels of a PNG whose colour is not the background."""
+    image = gdal.Open(picture)
+    width, height = image.RasterXSize, image.RasterYSize
+    red, green, blue = (image.GetRasterBand(b).ReadRaster(0, 0, width, height)
+                        for b in (1, 2, 3))
+    return width, height, sum(1 for rgb in zip(red, green, blue) if rgb != BACKGROUND_RGB)
+
+
+def test_the_qgis_picture_shows_the_map(gdal, rendered):
+    width, height, drawn = drawn_pixels(gdal, rendered["picture"])
+    assert (width, height) == PICTURE_SIZE
+    assert drawn >= LEAST_DRAWN_SHARE * width * height, "%d pixels drawn" % drawn
+    assert drawn < width * height, "nothing but ink"
