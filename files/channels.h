@@ -83,6 +83,14 @@ class Channels {
   // Reads record `record` (1-based) into `out` (recordLength bytes). Bytes the
   // file does not hold read as zero. Records must be >= 1.
   void ReadRecord(int channel, std::int64_t record, std::span<std::uint8_t> out);
+  // Reads records `record`, `record` + 1, ... into `out` (whole records of
+  // recordLength bytes, as many as it holds) as ReadRecord would one by one,
+  // but stops after those the read-ahead window holds: the window is
+  // refilled, as ReadRecord refills it, only when it does not hold the first
+  // one. Returns how many records were copied (at least one when `out` has
+  // room for one). The loop of a long run of records, without a call per
+  // record.
+  std::size_t ReadRecords(int channel, std::int64_t record, std::span<std::uint8_t> out);
   // How many records the file open for records on `channel` holds: its size
   // divided by the record length, a short last record counted. 0 when the
   // channel is not open for records.
