@@ -32,8 +32,9 @@ need_packages() {
 }
 
 # What building the program and its tests needs (the default build includes
-# the tests, which use GoogleTest and, as an oracle, PROJ).
-BUILD_PACKAGES="cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libproj-dev"
+# the tests, which use GoogleTest and, as an oracle, PROJ; SLEEF gives the
+# batch projection its vector functions).
+BUILD_PACKAGES="cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libproj-dev libsleef-dev"
 # What running every test needs besides: tmux for the full-screen tests,
 # proj-bin as a projection oracle, grass-core for the GRASS import test.
 TEST_PACKAGES="tmux proj-bin grass-core"
