@@ -536,6 +536,23 @@ void Channels::Write(int channel, std::string_view bytes) {
   }
 }
 
+std::span<char> Channels::FreeSpace(int channel) {
+  if (!IsOpen(channel)) Fail(kBadFileNameOrNumber, kNoName, Operation::kWrite);
+  Channel& ch = *channels_[channel];
+  if (ch.mode != Mode::kWrite) Fail(kBadFileMode, ch.name, Operation::kWrite);
+  if (ch.failed) Fail(ch.failure, ch.name, Operation::kWrite);
+  return {reinterpret_cast<char*>(ch.buffer.data()) + ch.used, ch.buffer.size() - ch.used};
+}
+
+void Channels::Wrote(int channel, std::size_t bytes) {
+  if (!IsOpen(channel)) Fail(kBadFileNameOrNumber, kNoName, Operation::kWrite);
+  Channel& ch = *channels_[channel];
+  if (ch.mode != Mode::kWrite) Fail(kBadFileMode, ch.name, Operation::kWrite);
+  if (ch.failed) Fail(ch.failure, ch.name, Operation::kWrite);
+  ch.used += std::min(bytes, ch.buffer.size() - ch.used);
+  if (ch.used == ch.buffer.size()) FlushBlock(channel);
+}
+
 void Channels::Close(int channel) {
   if (!IsOpen(channel)) return;
   // The channel is released whatever happens; a failure is reported once,

@@ -98,6 +98,14 @@ class Channels {
   // Next byte of a text channel, or -1 at the end of the file.
   int ReadByte(int channel);
   void Write(int channel, std::string_view bytes);
+  // The free end of the block buffer of a writing channel, for a writer
+  // that builds its lines in place: it writes at most the span's size
+  // there, then calls Wrote with how many bytes it put. Together they send
+  // the same blocks as Write would with the same bytes (a full buffer leaves
+  // at Wrote). Fails like Write on a channel that is not open for writing or
+  // that has failed.
+  std::span<char> FreeSpace(int channel);
+  void Wrote(int channel, std::size_t bytes);
 
   // Flushes and closes; closing a channel that is not open does nothing.
   void Close(int channel);
