@@ -54,6 +54,10 @@ char* Append(char* out, std::string_view text) {
 }
 
 char* AppendCoordinate(char* out, double value, int width) {
+  if (width >= console::kCoordinateFieldMinWidth && kCoordinateDecimals == 2 &&
+      kFileOverflow == Overflow::kUnmarked) {
+    return console::FormatCoordinateField(out, value, width);
+  }
   return FormatNumberField(out, value, false, width, kCoordinateDecimals,
                            kFileOverflow);
 }
