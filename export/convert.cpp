@@ -52,21 +52,31 @@ constexpr std::size_t kRecordsPerRead = 256;
 // that starts on one steps through consecutive records.
 constexpr float kWholeRecordLimit = 16777216.0f;
 
-void DecodePoint(char kind, const std::uint8_t* bytes, double& value1,
-                 double& value2) {
+// Decodes `n` records of `bytes` into value1[0..n) and value2[0..n): one
+// loop per kind of record.
+void DecodePoints(char kind, const std::uint8_t* bytes, std::size_t n,
+                  double* value1, double* value2) {
   if (kind == mapdb::kGeodetic) {
-    value1 = mapdb::MbfDouble(bytes);
-    value2 = mapdb::MbfDouble(bytes + mapdb::kGeodeticRecordLength / 2);
+    constexpr std::size_t kLength = mapdb::kGeodeticRecordLength;
+    for (std::size_t k = 0; k < n; ++k) {
+      value1[k] = mapdb::MbfDouble(bytes + k * kLength);
+      value2[k] = mapdb::MbfDouble(bytes + k * kLength + kLength / 2);
+    }
   } else {
-    value1 = mapdb::MbfSingle(bytes);
-    value2 = mapdb::MbfSingle(bytes + mapdb::kCartesianRecordLength / 2);
+    constexpr std::size_t kLength = mapdb::kCartesianRecordLength;
+    for (std::size_t k = 0; k < n; ++k) {
+      value1[k] = mapdb::MbfSingle(bytes + k * kLength);
+      value2[k] = mapdb::MbfSingle(bytes + k * kLength + kLength / 2);
+    }
   }
 }
 
-// Reads the item's first `count` points into gItem. Point j comes from
-// record RoundHalfEven(r), r the first record number plus j as a 4-byte
-// real. `read` counts the points read so far, also when a read fails.
-void ReadItemPoints(Conversion& c, float first, int count, int& read) {
+// Reads the item's first `count` points into value1[0..count) and
+// value2[0..count). Point j comes from record RoundHalfEven(r), r the first
+// record number plus j as a 4-byte real. `read` counts the points read so
+// far, also when a read fails.
+void ReadItemPoints(Conversion& c, float first, int count, double* value1,
+                    double* value2, int& read) {
   read = 0;
   const bool consecutive = first >= 1.0f && first == std::floor(first) &&
                            first + static_cast<float>(count) <= kWholeRecordLimit;
@@ -74,7 +84,7 @@ void ReadItemPoints(Conversion& c, float first, int count, int& read) {
     float r = first;
     for (; read < count; r += 1.0f) {
       mapdb::ReadPointRecord(c.channels, c.kind, mapdb::RoundHalfEven(r),
-                             gItem.value1[read], gItem.value2[read]);
+                             value1[read], value2[read]);
       ++read;
     }
     return;
@@ -90,11 +100,8 @@ void ReadItemPoints(Conversion& c, float first, int count, int& read) {
         std::min<std::size_t>(kRecordsPerRead, static_cast<std::size_t>(count - read));
     const std::size_t got = c.channels.ReadRecords(
         mapdb::kCoordinateChannel, record, std::span(bytes, wanted * length));
-    for (std::size_t k = 0; k < got; ++k) {
-      DecodePoint(c.kind, bytes + k * length, gItem.value1[read],
-                  gItem.value2[read]);
-      ++read;
-    }
+    DecodePoints(c.kind, bytes, got, value1 + read, value2 + read);
+    read += static_cast<int>(got);
     record += static_cast<std::int64_t>(got);
   }
 }
@@ -117,23 +124,21 @@ void ProjectItemPoints(Conversion& c, int count) {
 std::int16_t LoadPoints(Conversion& c, const mapdb::IndexRecord& record) {
   const int count = record.pointCount < kMaxPoints ? record.pointCount : kMaxPoints;
   if (count <= 0) return 0;
-  const bool geodetic = c.kind == mapdb::kGeodetic;
   int read = 0;
+  if (c.kind != mapdb::kGeodetic) {
+    // A Cartesian point is written as read: straight into the buffer.
+    ReadItemPoints(c, record.firstPointRecord, count, c.points.X + 1,
+                   c.points.Y + 1, read);
+    return static_cast<std::int16_t>(count);
+  }
   try {
-    ReadItemPoints(c, record.firstPointRecord, count, read);
+    ReadItemPoints(c, record.firstPointRecord, count, gItem.value1, gItem.value2,
+                   read);
   } catch (const files::FileFailure&) {
-    if (geodetic) ProjectItemPoints(c, read);
+    ProjectItemPoints(c, read);
     throw;
   }
   std::int16_t loaded = 0;
-  if (!geodetic) {
-    for (int j = 0; j < count; ++j) {
-      ++loaded;
-      c.points.X[loaded] = gItem.value1[j];
-      c.points.Y[loaded] = gItem.value2[j];
-    }
-    return loaded;
-  }
   ProjectItemPoints(c, count);
   for (int j = 0; j < count; ++j) {
     if (gItem.refused[j]) continue;

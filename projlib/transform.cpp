@@ -144,7 +144,7 @@ void TransformPoints(const double* longitude, const double* latitude,
     return;
   }
   // The forward steps by batches, into local pairs first: only finite
-  // results reach x and y.
+  // results reach x and y (a refused point's local pair is not read).
   double lambda[kBatchSize];
   double phi[kBatchSize];
   double bx[kBatchSize];
@@ -155,8 +155,6 @@ void TransformPoints(const double* longitude, const double* latitude,
     for (int i = 0; i < n; ++i) {
       lambda[i] = longitude[start + i] * kD2R;
       phi[i] = latitude[start + i] * kD2R;
-      bx[i] = x[start + i];
-      by[i] = y[start + i];
     }
     entry->forwardBatch(setup, lambda, phi, n, bx, by, bRefused, messages);
     for (int i = 0; i < n; ++i) {
