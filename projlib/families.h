@@ -44,37 +44,44 @@ inline void ForwardEach(ForwardStep step, const ProjectionSetup& s,
 bool TransverseMercatorSetup(ProjectionSetup&, const double[10], Messages&);
 bool TransverseMercatorForward(const ProjectionSetup&, double, double,
                                TransformOutput&, Messages&);
-void TransverseMercatorForwardBatch(const ProjectionSetup&, const double*, const double*, int,
-    double*, double*, bool*, Messages&);
+void TransverseMercatorForwardBatch(const ProjectionSetup&, const double*,
+                                    const double*, int, double*, double*, bool*,
+                                    Messages&);
 bool AlbersSetup(ProjectionSetup&, const double[10], Messages&);
 bool AlbersForward(const ProjectionSetup&, double, double, TransformOutput&,
                    Messages&);
-void AlbersForwardBatch(const ProjectionSetup&, const double*, const double*, int,
-    double*, double*, bool*, Messages&);
+void AlbersForwardBatch(const ProjectionSetup&, const double*,
+                        const double*, int, double*, double*, bool*,
+                        Messages&);
 bool LambertConformalSetup(ProjectionSetup&, const double[10], Messages&);
 bool LambertConformalForward(const ProjectionSetup&, double, double,
                              TransformOutput&, Messages&);
-void LambertConformalForwardBatch(const ProjectionSetup&, const double*, const double*, int,
-    double*, double*, bool*, Messages&);
+void LambertConformalForwardBatch(const ProjectionSetup&, const double*,
+                                  const double*, int, double*, double*, bool*,
+                                  Messages&);
 bool EquidistantConicSetup(ProjectionSetup&, const double[10], Messages&);
 bool EquidistantConicForward(const ProjectionSetup&, double, double,
                              TransformOutput&, Messages&);
-void EquidistantConicForwardBatch(const ProjectionSetup&, const double*, const double*, int,
-    double*, double*, bool*, Messages&);
+void EquidistantConicForwardBatch(const ProjectionSetup&, const double*,
+                                  const double*, int, double*, double*, bool*,
+                                  Messages&);
 bool MercatorSetup(ProjectionSetup&, const double[10], Messages&);
 bool MercatorForward(const ProjectionSetup&, double, double, TransformOutput&,
                      Messages&);
-void MercatorForwardBatch(const ProjectionSetup&, const double*, const double*, int,
-    double*, double*, bool*, Messages&);
+void MercatorForwardBatch(const ProjectionSetup&, const double*,
+                          const double*, int, double*, double*, bool*,
+                          Messages&);
 bool PolyconicSetup(ProjectionSetup&, const double[10], Messages&);
 bool PolyconicForward(const ProjectionSetup&, double, double, TransformOutput&,
                       Messages&);
-void PolyconicForwardBatch(const ProjectionSetup&, const double*, const double*, int,
-    double*, double*, bool*, Messages&);
+void PolyconicForwardBatch(const ProjectionSetup&, const double*,
+                           const double*, int, double*, double*, bool*,
+                           Messages&);
 bool ObliqueMercatorSetup(ProjectionSetup&, const double[10], Messages&);
 bool ObliqueMercatorForward(const ProjectionSetup&, double, double,
                             TransformOutput&, Messages&);
-void ObliqueMercatorForwardBatch(const ProjectionSetup&, const double*, const double*, int,
-    double*, double*, bool*, Messages&);
+void ObliqueMercatorForwardBatch(const ProjectionSetup&, const double*,
+                                 const double*, int, double*, double*, bool*,
+                                 Messages&);
 
 }  // namespace quintaro::projlib

@@ -3,7 +3,11 @@
 // takes the same function whatever its place in the array.
 #include "projlib/vector_math_avx2.h"
 
-#if defined(QUINTARO_VECTOR) && defined(__AVX2__)
+#if defined(QUINTARO_VECTOR) && !defined(__AVX2__)
+#error "the vector path must be compiled for AVX2 (-mavx2)"
+#endif
+
+#if defined(QUINTARO_VECTOR)
 
 #include <immintrin.h>
 #include <sleef.h>
@@ -75,7 +79,7 @@ void Atan(const double* x, double* out, int n) {
 
 }  // namespace quintaro::projlib::vectormath::avx2
 
-#else
+#else  // without the vector path: never called
 
 namespace quintaro::projlib::vectormath::avx2 {
 
