@@ -248,8 +248,9 @@ inline char* FormatNumberField(char* out, double value, bool isSingle, int width
 // decimals in `width` >= 12 columns, overflow unmarked. The same bytes as
 // FormatNumberField(out, value, false, width, 2, Overflow::kUnmarked), whose
 // word road this takes directly for a whole-number part below 10^8 far from
-// a rounding half, with none of the tests that the constant width and
-// decimals answer already; everything else goes to FormatNumberField.
+// a rounding half or exactly on one, with none of the tests that the
+// constant width and decimals answer already; everything else goes to
+// FormatNumberField.
 constexpr int kCoordinateFieldMinWidth = 12;
 inline char* FormatCoordinateField(char* out, double value, int width) {
   using namespace detail;
@@ -259,9 +260,11 @@ inline char* FormatCoordinateField(char* out, double value, int width) {
   if (width >= kCoordinateFieldMinWidth && scaled < static_cast<double>(kWordUnits)) {
     const auto whole = static_cast<std::int64_t>(scaled);
     const double fromHalf = (scaled - static_cast<double>(whole)) - 0.5;
-    if (std::fabs(fromHalf) > scaled * kQuickDoubleError) {
+    const bool far = std::fabs(fromHalf) > scaled * kQuickDoubleError;
+    // Exactly on a half (Cartesian coordinates in eighths), away from zero.
+    if (far || (fromHalf == 0 && ExactHalf(std::fabs(value), scaled, 0.5, 2))) {
       const std::uint64_t units =
-          static_cast<std::uint64_t>(whole) + (fromHalf > 0 ? 1 : 0);
+          static_cast<std::uint64_t>(whole) + (fromHalf >= 0 ? 1 : 0);
       if (units < kWordUnits) return WriteTwoDecimalsWord(out, units, value < 0, width);
     }
   }
