@@ -1,10 +1,12 @@
-// Forward projection of one point, per projection code, side by side with
-// PROJ's proj_trans_generic for the matching PROJ definition. The figures of
+// Forward projection, per projection code, point by point (TransformPoint)
+// and as one batch (TransformPoints), side by side with PROJ's
+// proj_trans_generic for the matching PROJ definition. The figures of
 // interest are the ratios between a code and its PROJ counterpart.
 #include <benchmark/benchmark.h>
 #include <proj.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,24 @@ void BM_TransformPoint(benchmark::State& state, const Case& c) {
   state.SetItemsProcessed(state.iterations() * kPoints);
 }
 
+void BM_TransformPoints(benchmark::State& state, const Case& c) {
+  std::vector<double> lon, lat;
+  Grid(c, lon, lat);
+  ProjectionSetup setup;
+  NoMessages messages;
+  std::int16_t previous = 0;
+  std::vector<double> x(kPoints), y(kPoints);
+  std::unique_ptr<bool[]> refused(new bool[kPoints]);
+  for (auto _ : state) {
+    quintaro::projlib::TransformPoints(lon.data(), lat.data(), kPoints, x.data(), y.data(),
+                                       refused.get(), previous, c.code,
+                                       quintaro::projlib::kForward, c.param, setup, messages);
+    benchmark::DoNotOptimize(x.data());
+    benchmark::DoNotOptimize(y.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
 void BM_ProjTransGeneric(benchmark::State& state, const Case& c) {
   std::vector<double> lon, lat;
   Grid(c, lon, lat);
@@ -119,6 +139,8 @@ int Register() {
     const std::string code = std::to_string(c.code);
     benchmark::RegisterBenchmark(("BM_TransformPoint/code:" + code).c_str(),
                                  BM_TransformPoint, c);
+    benchmark::RegisterBenchmark(("BM_TransformPoints/code:" + code).c_str(),
+                                 BM_TransformPoints, c);
     benchmark::RegisterBenchmark(("BM_ProjTransGeneric/code:" + code).c_str(),
                                  BM_ProjTransGeneric, c);
   }

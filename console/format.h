@@ -7,6 +7,7 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -241,6 +242,33 @@ inline char* FormatNumberField(char* out, double value, bool isSingle, int width
     }
   }
   return FormatNumberFieldInFull(out, value, isSingle, width, decimals, overflow);
+}
+
+// The coordinate fields of the point lines and labels: a double with 2
+// decimals in `width` >= 12 columns, overflow unmarked. The same bytes as
+// FormatNumberField(out, value, false, width, 2, Overflow::kUnmarked), whose
+// word road this takes directly for a whole-number part below 10^8 far from
+// a rounding half or exactly on one, with none of the tests that the
+// constant width and decimals answer already; everything else goes to
+// FormatNumberField.
+constexpr int kCoordinateFieldMinWidth = 12;
+inline char* FormatCoordinateField(char* out, double value, int width) {
+  using namespace detail;
+  constexpr double kScale = 100.0;                     // 2 decimals
+  constexpr std::uint64_t kWordUnits = 10000000000ULL;  // 10^8 whole
+  const double scaled = std::fabs(value) * kScale;
+  if (width >= kCoordinateFieldMinWidth && scaled < static_cast<double>(kWordUnits)) {
+    const auto whole = static_cast<std::int64_t>(scaled);
+    const double fromHalf = (scaled - static_cast<double>(whole)) - 0.5;
+    const bool far = std::fabs(fromHalf) > scaled * kQuickDoubleError;
+    // Exactly on a half (Cartesian coordinates in eighths), away from zero.
+    if (far || (fromHalf == 0 && ExactHalf(std::fabs(value), scaled, 0.5, 2))) {
+      const std::uint64_t units =
+          static_cast<std::uint64_t>(whole) + (fromHalf >= 0 ? 1 : 0);
+      if (units < kWordUnits) return WriteTwoDecimalsWord(out, units, value < 0, width);
+    }
+  }
+  return FormatNumberField(out, value, false, width, 2, Overflow::kUnmarked);
 }
 
 // Plain console number: a blank or "-", the shortest decimal form, a blank.

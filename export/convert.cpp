@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,33 +34,117 @@ void ShowProgress(console::Console& console, float item) {
   console.Locate(row, column);
 }
 
+// The points of the item being loaded, as read (value1 and value2 of its
+// records) and, for a geodetic database, as projected. One item at a time,
+// reused: nothing is allocated per item or per point.
+struct ItemPoints {
+  double value1[kMaxPoints];
+  double value2[kMaxPoints];
+  double x[kMaxPoints];
+  double y[kMaxPoints];
+  bool refused[kMaxPoints];
+};
+ItemPoints gItem;
+
+// Records a read of runs of records takes at most.
+constexpr std::size_t kRecordsPerRead = 256;
+// Below 2^24 a 4-byte real holds every whole number, so a record counter
+// that starts on one steps through consecutive records.
+constexpr float kWholeRecordLimit = 16777216.0f;
+
+// Decodes `n` records of `bytes` into value1[0..n) and value2[0..n): one
+// loop per kind of record.
+void DecodePoints(char kind, const std::uint8_t* bytes, std::size_t n,
+                  double* value1, double* value2) {
+  if (kind == mapdb::kGeodetic) {
+    constexpr std::size_t kLength = mapdb::kGeodeticRecordLength;
+    for (std::size_t k = 0; k < n; ++k) {
+      value1[k] = mapdb::MbfDouble(bytes + k * kLength);
+      value2[k] = mapdb::MbfDouble(bytes + k * kLength + kLength / 2);
+    }
+  } else {
+    constexpr std::size_t kLength = mapdb::kCartesianRecordLength;
+    for (std::size_t k = 0; k < n; ++k) {
+      value1[k] = mapdb::MbfSingle(bytes + k * kLength);
+      value2[k] = mapdb::MbfSingle(bytes + k * kLength + kLength / 2);
+    }
+  }
+}
+
+// Reads the item's first `count` points into value1[0..count) and
+// value2[0..count). Point j comes from record RoundHalfEven(r), r the first
+// record number plus j as a 4-byte real. `read` counts the points read so
+// far, also when a read fails.
+void ReadItemPoints(Conversion& c, float first, int count, double* value1,
+                    double* value2, int& read) {
+  read = 0;
+  const bool consecutive = first >= 1.0f && first == std::floor(first) &&
+                           first + static_cast<float>(count) <= kWholeRecordLimit;
+  if (!consecutive) {
+    float r = first;
+    for (; read < count; r += 1.0f) {
+      mapdb::ReadPointRecord(c.channels, c.kind, mapdb::RoundHalfEven(r),
+                             value1[read], value2[read]);
+      ++read;
+    }
+    return;
+  }
+  // Runs of consecutive records, decoded from the channel's window.
+  const std::size_t length = c.kind == mapdb::kGeodetic
+                                 ? mapdb::kGeodeticRecordLength
+                                 : mapdb::kCartesianRecordLength;
+  std::uint8_t bytes[kRecordsPerRead * mapdb::kGeodeticRecordLength];
+  auto record = static_cast<std::int64_t>(first);
+  while (read < count) {
+    const std::size_t wanted =
+        std::min<std::size_t>(kRecordsPerRead, static_cast<std::size_t>(count - read));
+    const std::size_t got = c.channels.ReadRecords(
+        mapdb::kCoordinateChannel, record, std::span(bytes, wanted * length));
+    DecodePoints(c.kind, bytes, got, value1 + read, value2 + read);
+    read += static_cast<int>(got);
+    record += static_cast<std::int64_t>(got);
+  }
+}
+
+// Projects points [0, count) of gItem (a geodetic database's longitude is
+// value2, its latitude value1).
+void ProjectItemPoints(Conversion& c, int count) {
+  projlib::TransformPoints(gItem.value2, gItem.value1, count, gItem.x, gItem.y,
+                           gItem.refused, c.previousProjectionCode,
+                           c.parameters.code, projlib::kForward,
+                           c.parameters.param, c.setup, c.messages);
+}
+
 // Loads the item's points into the buffer and returns how many it holds.
 // A geodetic point that the projection refuses, or that projects to a value
 // that is not a finite number, is left out; the others keep their order.
+// The points are read first and projected as one batch; when a read fails,
+// the points read before it are still projected (their messages shown)
+// before the failure goes on.
 std::int16_t LoadPoints(Conversion& c, const mapdb::IndexRecord& record) {
+  const int count = record.pointCount < kMaxPoints ? record.pointCount : kMaxPoints;
+  if (count <= 0) return 0;
+  int read = 0;
+  if (c.kind != mapdb::kGeodetic) {
+    // A Cartesian point is written as read: straight into the buffer.
+    ReadItemPoints(c, record.firstPointRecord, count, c.points.X + 1,
+                   c.points.Y + 1, read);
+    return static_cast<std::int16_t>(count);
+  }
+  try {
+    ReadItemPoints(c, record.firstPointRecord, count, gItem.value1, gItem.value2,
+                   read);
+  } catch (const files::FileFailure&) {
+    ProjectItemPoints(c, read);
+    throw;
+  }
   std::int16_t loaded = 0;
-  float r = record.firstPointRecord;
-  projlib::TransformInput in;
-  projlib::TransformOutput out;
-  const std::int16_t count =
-      record.pointCount < kMaxPoints ? record.pointCount : kMaxPoints;
-  for (std::int16_t j = 1; j <= count; ++j, r += 1.0f) {
-    double value1 = 0, value2 = 0;
-    mapdb::ReadPointRecord(c.channels, c.kind, mapdb::RoundHalfEven(r), value1,
-                           value2);
-    double x = value1, y = value2;
-    if (c.kind == mapdb::kGeodetic) {
-      in.longitude = value2;
-      in.latitude = value1;
-      if (!projlib::TransformPoint(in, out, c.previousProjectionCode,
-                                   c.parameters.code, projlib::kForward,
-                                   c.parameters.param, c.setup, c.messages)) {
-        continue;
-      }
-      x = out.x * kOutputScale;
-      y = out.y * kOutputScale;
-      if (!std::isfinite(x) || !std::isfinite(y)) continue;
-    }
+  ProjectItemPoints(c, count);
+  for (int j = 0; j < count; ++j) {
+    if (gItem.refused[j]) continue;
+    const double x = gItem.x[j] * kOutputScale;
+    const double y = gItem.y[j] * kOutputScale;
+    if (!std::isfinite(x) || !std::isfinite(y)) continue;
     ++loaded;
     c.points.X[loaded] = x;
     c.points.Y[loaded] = y;

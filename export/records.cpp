@@ -1,6 +1,7 @@
 // The record writers of the digit, attribute and site files. These run once
-// per point, so each line is built in one process-wide character buffer (no
-// allocation) and handed to the buffered channel.
+// per point, so each line is built without allocation: the point lines in
+// the digit channel's block buffer itself, the others in one process-wide
+// line buffer handed to the buffered channel.
 //
 // The lines follow the record templates field by field:
 //   point line  " #########.## #########.##"                     (northing, easting)
@@ -8,6 +9,7 @@
 //   site line   "######.##|#######.##|#### ######"
 // A number too wide for its field is written in full, without a marker.
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "console/format.h"
@@ -39,15 +41,12 @@ constexpr std::string_view kLabelValueGap = "    ";
 constexpr char kSiteSeparator = '|';
 constexpr char kBlank = ' ';
 
-// Point lines of one record are gathered up to kBlockSize bytes before they
-// go to the channel; the buffer has room for one more line of the widest
-// kind beyond that.
-constexpr std::size_t kBlockSize = 16 * 1024;
+// Room for one line of the widest kind.
 constexpr int kFieldsPerLine = 4;
 constexpr std::size_t kLineRoom =
     kFieldsPerLine * (kCoordinateWidth + console::kNumberFieldSlack) + 64;
 
-char gLineBuffer[kBlockSize + kLineRoom];
+char gLineBuffer[kLineRoom];
 
 char* Append(char* out, std::string_view text) {
   for (char ch : text) *out++ = ch;
@@ -55,12 +54,25 @@ char* Append(char* out, std::string_view text) {
 }
 
 char* AppendCoordinate(char* out, double value, int width) {
+  if (width >= console::kCoordinateFieldMinWidth && kCoordinateDecimals == 2 &&
+      kFileOverflow == Overflow::kUnmarked) {
+    return console::FormatCoordinateField(out, value, width);
+  }
   return FormatNumberField(out, value, false, width, kCoordinateDecimals,
                            kFileOverflow);
 }
 
 char* AppendInteger(char* out, float value, int width) {
   return FormatNumberField(out, value, true, width, 0, kFileOverflow);
+}
+
+// The point line of point j: " northing easting".
+char* PointLine(char* p, const PointBuffer& points, int j) {
+  *p++ = kBlank;
+  p = AppendCoordinate(p, points.Y[j], kCoordinateWidth);
+  *p++ = kBlank;
+  p = AppendCoordinate(p, points.X[j], kCoordinateWidth);
+  return Append(p, kLineEnd);
 }
 
 void Send(files::Channels& channels, int channel, const char* end) {
@@ -76,19 +88,25 @@ void WriteVectorRecord(files::Channels& channels, std::int16_t pointCount,
   // A count wider than its field stands in full from column 3 on.
   p = FormatNumberField(p, pointCount, false, kCountWidth, 0, Overflow::kUnmarked);
   p = Append(p, kLineEnd);
+  Send(channels, kDigitChannel, p);
   const int count = pointCount < kMaxPoints ? pointCount : kMaxPoints;
-  for (int j = 1; j <= count; ++j) {
-    *p++ = kBlank;
-    p = AppendCoordinate(p, points.Y[j], kCoordinateWidth);
-    *p++ = kBlank;
-    p = AppendCoordinate(p, points.X[j], kCoordinateWidth);
-    p = Append(p, kLineEnd);
-    if (static_cast<std::size_t>(p - gLineBuffer) >= kBlockSize) {
-      Send(channels, kDigitChannel, p);
-      p = gLineBuffer;
+  // The point lines are built in the channel's block buffer itself while it
+  // has room for the widest line; the one line that crosses the end of a
+  // block goes through the line buffer.
+  int j = 1;
+  while (j <= count) {
+    const std::span<char> room = channels.FreeSpace(kDigitChannel);
+    if (room.size() < kLineRoom) {
+      Send(channels, kDigitChannel, PointLine(gLineBuffer, points, j));
+      ++j;
+      continue;
     }
+    char* const begin = room.data();
+    char* const last = begin + (room.size() - kLineRoom);  // the last start with room
+    char* q = begin;
+    for (; j <= count && q <= last; ++j) q = PointLine(q, points, j);
+    channels.Wrote(kDigitChannel, static_cast<std::size_t>(q - begin));
   }
-  if (p != gLineBuffer) Send(channels, kDigitChannel, p);
 }
 
 void WriteLabelRecord(files::Channels& channels, char letter, double x,

@@ -413,6 +413,42 @@ void Channels::ReadRecord(int channel, std::int64_t record, std::span<std::uint8
   if (copied < out.size()) std::memset(out.data() + copied, 0, out.size() - copied);
 }
 
+std::size_t Channels::ReadRecords(int channel, std::int64_t record,
+                                  std::span<std::uint8_t> out) {
+  if (!IsOpen(channel)) Fail(kBadFileNameOrNumber, kNoName, Operation::kRead);
+  Channel& ch = *channels_[channel];
+  if (ch.mode != Mode::kRecords) Fail(kBadFileMode, ch.name, Operation::kRead);
+  if (record < 1) Fail(kBadFileNameOrNumber, ch.name, Operation::kRead);
+  const auto length = static_cast<std::size_t>(ch.recordLength);
+  const std::size_t wanted = out.size() / length;
+  if (wanted == 0) return 0;
+  const std::uint64_t index = static_cast<std::uint64_t>(record) - 1;
+  // The first record through ReadRecord: it refills the window when needed
+  // and answers the records past the end and a short last one.
+  const auto inWindow = [&](std::uint64_t i) {
+    const std::uint64_t offset = i * length;
+    return ch.windowValid && i < ch.recordsHeld && offset >= ch.windowStart &&
+           offset - ch.windowStart + length <= ch.windowLength;
+  };
+  if (index >= ch.recordsHeld || !inWindow(index)) {
+    ReadRecord(channel, record, out.first(length));
+    if (index >= ch.recordsHeld) {
+      // Every later record is past the end too: zeros.
+      std::memset(out.data() + length, 0, (wanted - 1) * length);
+      return wanted;
+    }
+    if (!inWindow(index)) return 1;  // a short last record
+  }
+  // Whole records of the window, from the first one on.
+  const std::uint64_t windowEnd = ch.windowStart + ch.windowLength;
+  const std::uint64_t held = (windowEnd - index * length) / length;
+  const std::uint64_t inFile = ch.recordsHeld - index;
+  const auto n = static_cast<std::size_t>(
+      std::min<std::uint64_t>(std::min<std::uint64_t>(held, inFile), wanted));
+  std::memcpy(out.data(), ch.buffer.data() + (index * length - ch.windowStart), n * length);
+  return n;
+}
+
 int Channels::ReadByte(int channel) {
   if (!IsOpen(channel)) Fail(kBadFileNameOrNumber, kNoName, Operation::kRead);
   Channel& ch = *channels_[channel];
@@ -498,6 +534,23 @@ void Channels::Write(int channel, std::string_view bytes) {
     bytes.remove_prefix(n);
     if (ch.used == ch.buffer.size()) FlushBlock(channel);
   }
+}
+
+std::span<char> Channels::FreeSpace(int channel) {
+  if (!IsOpen(channel)) Fail(kBadFileNameOrNumber, kNoName, Operation::kWrite);
+  Channel& ch = *channels_[channel];
+  if (ch.mode != Mode::kWrite) Fail(kBadFileMode, ch.name, Operation::kWrite);
+  if (ch.failed) Fail(ch.failure, ch.name, Operation::kWrite);
+  return {reinterpret_cast<char*>(ch.buffer.data()) + ch.used, ch.buffer.size() - ch.used};
+}
+
+void Channels::Wrote(int channel, std::size_t bytes) {
+  if (!IsOpen(channel)) Fail(kBadFileNameOrNumber, kNoName, Operation::kWrite);
+  Channel& ch = *channels_[channel];
+  if (ch.mode != Mode::kWrite) Fail(kBadFileMode, ch.name, Operation::kWrite);
+  if (ch.failed) Fail(ch.failure, ch.name, Operation::kWrite);
+  ch.used += std::min(bytes, ch.buffer.size() - ch.used);
+  if (ch.used == ch.buffer.size()) FlushBlock(channel);
 }
 
 void Channels::Close(int channel) {

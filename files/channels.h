@@ -83,6 +83,14 @@ class Channels {
   // Reads record `record` (1-based) into `out` (recordLength bytes). Bytes the
   // file does not hold read as zero. Records must be >= 1.
   void ReadRecord(int channel, std::int64_t record, std::span<std::uint8_t> out);
+  // Reads records `record`, `record` + 1, ... into `out` (whole records of
+  // recordLength bytes, as many as it holds) as ReadRecord would one by one,
+  // but stops after those the read-ahead window holds: the window is
+  // refilled, as ReadRecord refills it, only when it does not hold the first
+  // one. Returns how many records were copied (at least one when `out` has
+  // room for one). The loop of a long run of records, without a call per
+  // record.
+  std::size_t ReadRecords(int channel, std::int64_t record, std::span<std::uint8_t> out);
   // How many records the file open for records on `channel` holds: its size
   // divided by the record length, a short last record counted. 0 when the
   // channel is not open for records.
@@ -90,6 +98,14 @@ class Channels {
   // Next byte of a text channel, or -1 at the end of the file.
   int ReadByte(int channel);
   void Write(int channel, std::string_view bytes);
+  // The free end of the block buffer of a writing channel, for a writer
+  // that builds its lines in place: it writes at most the span's size
+  // there, then calls Wrote with how many bytes it put. Together they send
+  // the same blocks as Write would with the same bytes (a full buffer leaves
+  // at Wrote). Fails like Write on a channel that is not open for writing or
+  // that has failed.
+  std::span<char> FreeSpace(int channel);
+  void Wrote(int channel, std::size_t bytes);
 
   // Flushes and closes; closing a channel that is not open does nothing.
   void Close(int channel);

@@ -1,16 +1,21 @@
 // TransformPoint on arbitrary parameters and points for every code: no
 // crash, no sanitizer report, no endless loop (libFuzzer's -timeout), only
 // the library's own messages, a refused point leaves the output as it was
-// and a written one is finite.
+// and a written one is finite. Every run of points between two changes of
+// parameters or code is projected again as one batch (TransformPoints),
+// from the same state: the same checks, and on the plain path the very
+// same messages, refusals and bits.
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fuzz/support/fuzz_support.h"
 #include "fuzz/support/projection_input.h"
 #include "projlib/projlib.h"
+#include "projlib/vector_math.h"
 
 namespace {
 
@@ -28,6 +33,61 @@ bool SameBits(const projlib::TransformOutput& a, const projlib::TransformOutput&
          std::bit_cast<std::uint64_t>(a.y) == std::bit_cast<std::uint64_t>(b.y);
 }
 
+// The points of one run and what the point entry made of them, with the
+// state the run started from.
+struct Run {
+  projlib::ProjectionSetup setup;
+  std::int16_t previous = 0;
+  projlib::ProjectionParameters p;
+  std::vector<double> lon, lat, x, y;
+  std::vector<char> written;
+  std::vector<std::string> lines;
+
+  void Start(const projlib::ProjectionSetup& s, std::int16_t prev,
+             const projlib::ProjectionParameters& params) {
+    setup = s;
+    previous = prev;
+    p = params;
+    lon.clear();
+    lat.clear();
+    x.clear();
+    y.clear();
+    written.clear();
+    lines.clear();
+  }
+
+  // The run again as one batch.
+  void Check() {
+    const int n = static_cast<int>(lon.size());
+    if (n == 0) return;
+    constexpr double kUntouched = 12345.0;
+    std::vector<double> bx(lon.size(), kUntouched), by(lon.size(), kUntouched);
+    std::unique_ptr<bool[]> refused(new bool[lon.size()]);
+    Recorder batchMessages;
+    projlib::TransformPoints(lon.data(), lat.data(), n, bx.data(), by.data(), refused.get(),
+                             previous, p.code, projlib::kForward, p.param, setup,
+                             batchMessages);
+    Require(previous == p.code, "the previous code must be the code after a batch");
+    for (const std::string& line : batchMessages.lines) {
+      Require(fuzz::KnownProjectionMessage(line), "an unknown projection message", line);
+    }
+    const bool exact = !projlib::vectormath::VectorPathActive();
+    if (exact) Require(batchMessages.lines == lines, "the batch's messages differ");
+    for (int i = 0; i < n; ++i) {
+      if (refused[i]) {
+        Require(bx[i] == kUntouched && by[i] == kUntouched, "a refused point was written");
+      } else {
+        Require(std::isfinite(bx[i]) && std::isfinite(by[i]), "a batch point is not finite");
+      }
+      if (!exact) continue;
+      Require(refused[i] == !written[i], "the batch refuses another point");
+      if (written[i]) {
+        Require(SameBits({bx[i], by[i]}, {x[i], y[i]}), "the batch gives another point");
+      }
+    }
+  }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -38,13 +98,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::int16_t previous = 0;
   projlib::TransformOutput out;
   Recorder messages;
+  Run run;
+  run.Start(setup, previous, p);
   for (int call = 0; call < 64 && in.remaining_bytes() > 0; ++call) {
-    switch (in.ConsumeIntegralInRange(0, 15)) {
+    const int change = in.ConsumeIntegralInRange(0, 15);
+    if (change <= 2) {
+      run.Check();
+    }
+    switch (change) {
       case 0: previous = 0; break;                        // a new database
       case 1: fuzz::FillParameters(in, p); previous = 0; break;
       case 2: p.code = fuzz::Code(in); break;             // a change of code alone
       default: break;
     }
+    if (change <= 2) run.Start(setup, previous, p);
     projlib::TransformInput point;
     point.longitude = fuzz::Angle(in, 540.0);
     point.latitude = fuzz::Angle(in, 90.0);
@@ -69,7 +136,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       Require(SameBits(out, outBefore), "a refused point changed the output");
     }
+    run.lon.push_back(point.longitude);
+    run.lat.push_back(point.latitude);
+    run.x.push_back(out.x);
+    run.y.push_back(out.y);
+    run.written.push_back(written ? 1 : 0);
+    run.lines.insert(run.lines.end(), messages.lines.begin() + static_cast<std::ptrdiff_t>(linesBefore),
+                     messages.lines.end());
     if (messages.lines.size() > 4096) messages.lines.clear();
   }
+  run.Check();
   return 0;
 }

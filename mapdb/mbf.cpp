@@ -20,6 +20,7 @@ constexpr int kSingleExponentShift = 2;
 constexpr int kSmallestSingleExponent = kSingleExponentShift + 1;
 constexpr std::uint32_t kSingleFractionMask = 0x007FFFFFu;
 constexpr int kSingleFractionBits = 23;
+constexpr std::uint32_t kSingleSignBit = 0x00800000u;  // bit 7 of byte 2
 
 // IEEE double: bias 1023, so E = e - 129 + 1023.
 constexpr int kDoubleExponentShift = 1023 - 129;
@@ -36,12 +37,19 @@ constexpr std::uint64_t kSevenBytesMask = (std::uint64_t{1} << 56) - 1;
 }  // namespace
 
 float MbfSingle(const std::uint8_t bytes[4]) {
-  const int exponent = bytes[3];
+  // The four bytes as one little-endian number: the fraction in bits 0 to
+  // 22, the sign in bit 23, the exponent in bits 24 to 31. One load where
+  // the machine is little-endian.
+  std::uint32_t raw = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&raw, bytes, sizeof raw);
+  } else {
+    for (int i = 3; i >= 0; --i) raw = raw << 8 | bytes[i];
+  }
+  const auto exponent = static_cast<int>(raw >> 24);
   if (exponent < kSmallestSingleExponent) return 0.0f;
-  const std::uint32_t fraction = (std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
-                                  std::uint32_t{bytes[2]} << 16) &
-                                 kSingleFractionMask;
-  const std::uint32_t sign = (bytes[2] & kSignBit) ? 0x80000000u : 0u;
+  const std::uint32_t fraction = raw & kSingleFractionMask;
+  const std::uint32_t sign = (raw & kSingleSignBit) << 8;
   const auto ieeeExponent = static_cast<std::uint32_t>(exponent - kSingleExponentShift);
   return std::bit_cast<float>(sign | ieeeExponent << kSingleFractionBits | fraction);
 }

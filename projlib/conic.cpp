@@ -14,6 +14,7 @@
 #include "projlib/constants.h"
 #include "projlib/families.h"
 #include "projlib/support.h"
+#include "projlib/vector_math.h"
 
 namespace quintaro::projlib {
 namespace {
@@ -66,15 +67,33 @@ bool OneParallel(const StandardParallels& p) {
 
 // Common end of the three forward steps, from the radius rho of the
 // point's parallel. A result that is not a finite number is not written.
+double ConicTheta(const ProjectionSetup& s, double lambda) {
+  return s.n * AdjustLongitude(lambda - s.lambda0);
+}
+
+bool ConicEndFromSinCos(const ProjectionSetup& s, double rho, double sintheta,
+                        double costheta, double& x, double& y) {
+  const double px = rho * sintheta;
+  const double py = s.rho0 - rho * costheta;
+  if (!std::isfinite(px) || !std::isfinite(py)) return false;
+  x = px;
+  y = py;
+  return true;
+}
+
 bool ConicEnd(const ProjectionSetup& s, double lambda, double rho,
               TransformOutput& out) {
-  const double theta = s.n * AdjustLongitude(lambda - s.lambda0);
-  const double x = rho * std::sin(theta);
-  const double y = s.rho0 - rho * std::cos(theta);
-  if (!std::isfinite(x) || !std::isfinite(y)) return false;
-  out.x = x;
-  out.y = y;
-  return true;
+  const double theta = ConicTheta(s, lambda);
+  return ConicEndFromSinCos(s, rho, std::sin(theta), std::cos(theta), out.x,
+                            out.y);
+}
+
+// The sine and cosine pairs of every point's theta, for the batch steps.
+void ConicThetas(const ProjectionSetup& s, const double* lambda, int count,
+                 double* sintheta, double* costheta) {
+  double theta[kBatchSize];
+  for (int i = 0; i < count; ++i) theta[i] = ConicTheta(s, lambda[i]);
+  vectormath::SinCos(theta, sintheta, costheta, count);
 }
 
 }  // namespace
@@ -116,6 +135,36 @@ bool AlbersForward(const ProjectionSetup& s, double lambda, double phi,
   const double rho = s.a * std::sqrt(s.C - s.n * q) / s.n;
   // 3.
   return ConicEnd(s, lambda, rho, out);
+}
+
+void AlbersForwardBatch(const ProjectionSetup& s, const double* lambda,
+                        const double* phi, int count, double* x, double* y,
+                        bool* refused, Messages&) {
+  // 1. The sines of every phi and, off the sphere, the logarithms of
+  // AuthalicQ.
+  double sinphi[kBatchSize];
+  double cosphi[kBatchSize];
+  vectormath::SinCos(phi, sinphi, cosphi, count);
+  double q[kBatchSize];
+  if (s.e < kTau) {
+    for (int i = 0; i < count; ++i) q[i] = AuthalicQ(s.e, sinphi[i]);
+  } else {
+    double ratio[kBatchSize];
+    for (int i = 0; i < count; ++i) ratio[i] = EccentricityRatio(s.e, sinphi[i]);
+    double lnRatio[kBatchSize];
+    vectormath::Log(ratio, lnRatio, count);
+    for (int i = 0; i < count; ++i) {
+      q[i] = AuthalicQFromLog(s.e, sinphi[i], lnRatio[i]);
+    }
+  }
+  double sintheta[kBatchSize];
+  double costheta[kBatchSize];
+  ConicThetas(s, lambda, count, sintheta, costheta);
+  for (int i = 0; i < count; ++i) {
+    const double rho = s.a * std::sqrt(s.C - s.n * q[i]) / s.n;     // 2.
+    refused[i] = !ConicEndFromSinCos(s, rho, sintheta[i], costheta[i],  // 3.
+                                     x[i], y[i]);
+  }
 }
 
 // Lambert conformal conic.
@@ -168,6 +217,50 @@ bool LambertConformalForward(const ProjectionSetup& s, double lambda,
   return ConicEnd(s, lambda, rho, out);
 }
 
+void LambertConformalForwardBatch(const ProjectionSetup& s,
+                                  const double* lambda, const double* phi,
+                                  int count, double* x, double* y,
+                                  bool* refused, Messages& messages) {
+  // 1. exp(n ln t) of every point at once, ln t from the logarithms of its
+  // two factors (the poles' values are computed and not used).
+  double sinphi[kBatchSize];
+  double cosphi[kBatchSize];
+  vectormath::SinCos(phi, sinphi, cosphi, count);
+  double halfAngleTan[kBatchSize];
+  double ratio[kBatchSize];
+  for (int i = 0; i < count; ++i) {
+    halfAngleTan[i] = HalfAngleTan(sinphi[i], cosphi[i]);
+    ratio[i] = EccentricityRatio(s.e, sinphi[i]);
+  }
+  double lnHalfAngleTan[kBatchSize];
+  double lnRatio[kBatchSize];
+  vectormath::Log(halfAngleTan, lnHalfAngleTan, count);
+  vectormath::Log(ratio, lnRatio, count);
+  double nlnt[kBatchSize];
+  for (int i = 0; i < count; ++i) {
+    nlnt[i] = s.n * ConformalLogTFromLogs(s.e, lnHalfAngleTan[i], lnRatio[i]);
+  }
+  double tn[kBatchSize];
+  vectormath::Exp(nlnt, tn, count);
+  double sintheta[kBatchSize];
+  double costheta[kBatchSize];
+  ConicThetas(s, lambda, count, sintheta, costheta);
+  for (int i = 0; i < count; ++i) {
+    double rho = 0.0;
+    if (std::fabs(std::fabs(phi[i]) - kHalfPi) > kEpsilon) {
+      rho = s.a * s.F * tn[i];                                      // 1.
+    } else if (phi[i] * s.n > 0.0) {
+      rho = 0.0;                                                    // 2.
+    } else {
+      messages.Line(kCannotProject);
+      refused[i] = true;
+      continue;
+    }
+    refused[i] = !ConicEndFromSinCos(s, rho, sintheta[i], costheta[i],  // 3.
+                                     x[i], y[i]);
+  }
+}
+
 // Equidistant conic.
 
 bool EquidistantConicSetup(ProjectionSetup& s, const double param[10],
@@ -208,6 +301,25 @@ bool EquidistantConicForward(const ProjectionSetup& s, double lambda,
   const double rho = s.a * (s.G - M);
   // 3.
   return ConicEnd(s, lambda, rho, out);
+}
+
+void EquidistantConicForwardBatch(const ProjectionSetup& s,
+                                  const double* lambda, const double* phi,
+                                  int count, double* x, double* y,
+                                  bool* refused, Messages&) {
+  double sinphi[kBatchSize];
+  double cosphi[kBatchSize];
+  vectormath::SinCos(phi, sinphi, cosphi, count);
+  double sintheta[kBatchSize];
+  double costheta[kBatchSize];
+  ConicThetas(s, lambda, count, sintheta, costheta);
+  for (int i = 0; i < count; ++i) {
+    const double M =                                                // 1.
+        MeridianDistance(s.e0, s.e1, s.e2, phi[i], sinphi[i], cosphi[i]);
+    const double rho = s.a * (s.G - M);                             // 2.
+    refused[i] = !ConicEndFromSinCos(s, rho, sintheta[i], costheta[i],  // 3.
+                                     x[i], y[i]);
+  }
 }
 
 }  // namespace quintaro::projlib

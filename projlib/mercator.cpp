@@ -9,12 +9,22 @@
 #include "projlib/constants.h"
 #include "projlib/families.h"
 #include "projlib/support.h"
+#include "projlib/vector_math.h"
 
 namespace quintaro::projlib {
 namespace {
 
 constexpr const char* kCannotComputeAtPoles =
     "TRANSFORMATION CANNOT BE COMPUTED AT THE POLES";
+
+// 3. and 4., from ln t.
+void PlanePoint(const ProjectionSetup& s, double lambda, double lnt,
+                TransformOutput& out) {
+  const double x = s.a * s.m1 * AdjustLongitude(lambda - s.lambda0);  // 3.
+  const double y = -s.a * lnt * s.m1;                                // 4.
+  out.x = x;
+  out.y = y;
+}
 
 }  // namespace
 
@@ -36,11 +46,40 @@ bool MercatorForward(const ProjectionSetup& s, double lambda, double phi,
   // 2. and 4. take only the logarithm of t: ln t from the sine and cosine
   // pair of phi (ConformalLogT: no tangent, no power).
   const double lnt = ConformalLogT(s.e, std::sin(phi), std::cos(phi));
-  const double x = s.a * s.m1 * AdjustLongitude(lambda - s.lambda0);  // 3.
-  const double y = -s.a * lnt * s.m1;                                // 4.
-  out.x = x;
-  out.y = y;
+  PlanePoint(s, lambda, lnt, out);
   return true;
+}
+
+void MercatorForwardBatch(const ProjectionSetup& s, const double* lambda,
+                          const double* phi, int count, double* x, double* y,
+                          bool* refused, Messages& messages) {
+  // 2. The logarithms of ln t, every point's at once.
+  double sinphi[kBatchSize];
+  double cosphi[kBatchSize];
+  vectormath::SinCos(phi, sinphi, cosphi, count);
+  double halfAngleTan[kBatchSize];
+  double ratio[kBatchSize];
+  for (int i = 0; i < count; ++i) {
+    halfAngleTan[i] = HalfAngleTan(sinphi[i], cosphi[i]);
+    ratio[i] = EccentricityRatio(s.e, sinphi[i]);
+  }
+  double lnHalfAngleTan[kBatchSize];
+  double lnRatio[kBatchSize];
+  vectormath::Log(halfAngleTan, lnHalfAngleTan, count);
+  vectormath::Log(ratio, lnRatio, count);
+  for (int i = 0; i < count; ++i) {
+    if (std::fabs(std::fabs(phi[i]) - kHalfPi) <= kEpsilon) {        // 1.
+      messages.Line(kCannotComputeAtPoles);
+      refused[i] = true;
+      continue;
+    }
+    const double lnt = ConformalLogTFromLogs(s.e, lnHalfAngleTan[i], lnRatio[i]);
+    TransformOutput out;
+    PlanePoint(s, lambda[i], lnt, out);
+    x[i] = out.x;
+    y[i] = out.y;
+    refused[i] = false;
+  }
 }
 
 }  // namespace quintaro::projlib

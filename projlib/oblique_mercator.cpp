@@ -15,6 +15,7 @@
 #include "projlib/constants.h"
 #include "projlib/families.h"
 #include "projlib/support.h"
+#include "projlib/vector_math.h"
 
 namespace quintaro::projlib {
 namespace {
@@ -163,6 +164,91 @@ bool ObliqueMercatorForward(const ProjectionSetup& s, double lambda,
   out.x = x;
   out.y = y;
   return true;
+}
+
+void ObliqueMercatorForwardBatch(const ProjectionSetup& s,
+                                 const double* lambda, const double* phi,
+                                 int count, double* x, double* y,
+                                 bool* refused, Messages& messages) {
+  // 1. The sine and cosine pairs of every B dlambda.
+  double dlambda[kBatchSize];
+  double Bdlambda[kBatchSize] = {};  // (cleared: GCC cannot tell it is filled)
+  for (int i = 0; i < count; ++i) {
+    dlambda[i] = AdjustLongitude(lambda[i] - s.lambda0);
+    Bdlambda[i] = s.B * dlambda[i];
+  }
+  double V[kBatchSize];
+  double c[kBatchSize];
+  vectormath::SinCos(Bdlambda, V, c, count);
+  // 3. Q = E exp(-B ln t), ln t from the logarithms of its two factors
+  // (computed for the poles too, and not used there).
+  double sinphi[kBatchSize];
+  double cosphi[kBatchSize];
+  vectormath::SinCos(phi, sinphi, cosphi, count);
+  double halfAngleTan[kBatchSize];
+  double ratio[kBatchSize];
+  for (int i = 0; i < count; ++i) {
+    halfAngleTan[i] = HalfAngleTan(sinphi[i], cosphi[i]);
+    ratio[i] = EccentricityRatio(s.e, sinphi[i]);
+  }
+  double lnHalfAngleTan[kBatchSize];
+  double lnRatio[kBatchSize];
+  vectormath::Log(halfAngleTan, lnHalfAngleTan, count);
+  vectormath::Log(ratio, lnRatio, count);
+  double minusBlnt[kBatchSize];
+  for (int i = 0; i < count; ++i) {
+    minusBlnt[i] = -s.B * ConformalLogTFromLogs(s.e, lnHalfAngleTan[i], lnRatio[i]);
+  }
+  double expMinusBlnt[kBatchSize];
+  vectormath::Exp(minusBlnt, expMinusBlnt, count);
+  // 2. and 3. U, and the argument of the arc tangent of step 4.
+  double U[kBatchSize];
+  double atanArgument[kBatchSize];
+  for (int i = 0; i < count; ++i) {
+    if (std::fabs(std::fabs(phi[i]) - kHalfPi) <= kEpsilon) {
+      U[i] = Sign(phi[i]) * s.sinGamma0;
+      atanArgument[i] = 0.0;
+    } else {
+      const double Q = s.E * expMinusBlnt[i];
+      const double S = (Q - 1.0 / Q) / 2.0;
+      const double T = (Q + 1.0 / Q) / 2.0;
+      U[i] = (S * s.sinGamma0 - V[i] * s.cosGamma0) / T;
+      atanArgument[i] = (S * s.cosGamma0 + V[i] * s.sinGamma0) / c[i];
+    }
+  }
+  double arcTangent[kBatchSize];
+  vectormath::Atan(atanArgument, arcTangent, count);
+  // 4. u, and the argument of the logarithm of step 6.
+  double u[kBatchSize];
+  double logArgument[kBatchSize];
+  for (int i = 0; i < count; ++i) {
+    if (std::fabs(std::fabs(phi[i]) - kHalfPi) <= kEpsilon) {
+      u[i] = s.A * phi[i] / s.B;
+    } else if (std::fabs(c[i]) >= kTau) {
+      u[i] = s.A * arcTangent[i] / s.B;
+      if (c[i] < 0.0) u[i] = u[i] + kPi * s.A / s.B;
+    } else {
+      u[i] = s.A * dlambda[i];
+    }
+    logArgument[i] = (1.0 - U[i]) / (1.0 + U[i]);
+  }
+  double lnArgument[kBatchSize];
+  vectormath::Log(logArgument, lnArgument, count);
+  for (int i = 0; i < count; ++i) {
+    // 5. 90 degrees from the central line.
+    if (std::fabs(std::fabs(U[i]) - 1.0) <= kEpsilon) {
+      messages.Line(kProjectsIntoInfinity);
+      refused[i] = true;
+      continue;
+    }
+    const double v = s.A * lnArgument[i] / (2.0 * s.B);             // 6.
+    const double px = v * s.cosAlpha + u[i] * s.sinAlpha;           // 7.
+    const double py = u[i] * s.cosAlpha - v * s.sinAlpha;
+    refused[i] = !std::isfinite(px) || !std::isfinite(py);
+    if (refused[i]) continue;
+    x[i] = px;
+    y[i] = py;
+  }
 }
 
 }  // namespace quintaro::projlib

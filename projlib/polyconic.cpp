@@ -17,8 +17,25 @@
 #include "projlib/constants.h"
 #include "projlib/families.h"
 #include "projlib/support.h"
+#include "projlib/vector_math.h"
 
 namespace quintaro::projlib {
+namespace {
+
+// 4. and 5., off the equator, from the sine and cosine pairs of phi and of
+// E = dlambda sin phi. The meridian distance comes from sin phi and cos phi
+// (its double-angle identities).
+void GeneralRule(const ProjectionSetup& s, double phi, double sinphi,
+                 double cosphi, double sinE, double cosE, double& x,
+                 double& y) {
+  const double a = s.a;
+  const double M = MeridianDistance(s.e0, s.e1, s.e2, phi, sinphi, cosphi);
+  const double m = ParallelRadiusFactor(s.e, sinphi, cosphi);
+  x = a * m * sinE / sinphi;                                      // 4.
+  y = a * ((M - s.M0) + m * (1.0 - cosE) / sinphi);               // 5.
+}
+
+}  // namespace
 
 bool PolyconicSetup(ProjectionSetup& s, const double param[10],
                     Messages& /*messages*/) {
@@ -40,20 +57,42 @@ bool PolyconicForward(const ProjectionSetup& s, double lambda, double phi,
     x = a * dlambda;
     y = a * (MeridianDistance(s.e0, s.e1, s.e2, phi) - s.M0);
   } else {
+    // The branch's transcendental evaluations are the sine and cosine
+    // pairs of phi and of E.
     const double sinphi = std::sin(phi);                          // 3.
     const double cosphi = std::cos(phi);
-    // The meridian distance from sin phi and cos phi (its double-angle
-    // identities): the branch's transcendental evaluations are the sine and
-    // cosine pairs of phi and of E.
-    const double M = MeridianDistance(s.e0, s.e1, s.e2, phi, sinphi, cosphi);
-    const double m = ParallelRadiusFactor(s.e, sinphi, cosphi);
     const double E = dlambda * sinphi;
-    x = a * m * std::sin(E) / sinphi;                             // 4.
-    y = a * ((M - s.M0) + m * (1.0 - std::cos(E)) / sinphi);      // 5.
+    GeneralRule(s, phi, sinphi, cosphi, std::sin(E), std::cos(E), x, y);
   }
   out.x = x;
   out.y = y;
   return true;
+}
+
+void PolyconicForwardBatch(const ProjectionSetup& s, const double* lambda,
+                           const double* phi, int count, double* x, double* y,
+                           bool* refused, Messages& messages) {
+  // 3. The sine and cosine pairs of every phi, then of every E.
+  double sinphi[kBatchSize];
+  double cosphi[kBatchSize];
+  vectormath::SinCos(phi, sinphi, cosphi, count);
+  double E[kBatchSize];
+  for (int i = 0; i < count; ++i) {
+    const double dlambda = AdjustLongitude(lambda[i] - s.lambda0);  // 1.
+    E[i] = dlambda * sinphi[i];
+  }
+  double sinE[kBatchSize];
+  double cosE[kBatchSize];
+  vectormath::SinCos(E, sinE, cosE, count);
+  for (int i = 0; i < count; ++i) {
+    if (std::fabs(phi[i]) <= kTau) {                              // 2.
+      ForwardEach(PolyconicForward, s, lambda + i, phi + i, 1, x + i, y + i,
+                  refused + i, messages);
+      continue;
+    }
+    GeneralRule(s, phi[i], sinphi[i], cosphi[i], sinE[i], cosE[i], x[i], y[i]);
+    refused[i] = false;
+  }
 }
 
 }  // namespace quintaro::projlib

@@ -1,5 +1,6 @@
 // The projection library: one entry, TransformPoint, from longitude and
-// latitude in decimal degrees to plane x and y in the unit of the axes.
+// latitude in decimal degrees to plane x and y in the unit of the axes, and
+// its batch form, TransformPoints.
 #pragma once
 
 #include <cstdint>
@@ -78,6 +79,18 @@ bool TransformPoint(const TransformInput& in, TransformOutput& out,
 // parameters (after its message, or silently when its constants came out
 // infinite or not a number); `setup.failed` records a refusal.
 bool SetUpProjection(std::int16_t code, const double param[10],
+                     ProjectionSetup& setup, Messages& messages);
+
+// Projects points 0 to count - 1 as `count` calls of TransformPoint would,
+// in order: the same set-up cache, the same refusals and messages in the
+// same order, the same results (within one unit in the last place of each
+// elementary function on the vector path, projlib/vector_math.h). Point i
+// goes from longitude[i] and latitude[i] to x[i] and y[i]; refused[i] tells
+// whether it was refused, x[i] and y[i] then keeping what they held.
+void TransformPoints(const double* longitude, const double* latitude,
+                     int count, double* x, double* y, bool* refused,
+                     std::int16_t& previousProjectionCode, std::int16_t code,
+                     std::int16_t direction, const double param[10],
                      ProjectionSetup& setup, Messages& messages);
 
 }  // namespace quintaro::projlib

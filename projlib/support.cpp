@@ -86,9 +86,12 @@ double AuthalicQ(double e, double sinphi, double /*cosphi*/) {
 
 double AuthalicQ(double e, double sinphi) {
   if (e < kTau) return 2.0 * sinphi;
+  return AuthalicQFromLog(e, sinphi, std::log(EccentricityRatio(e, sinphi)));
+}
+
+double AuthalicQFromLog(double e, double sinphi, double lnRatio) {
   const double c = e * sinphi;
-  return (1.0 - e * e) *
-         (sinphi / (1.0 - c * c) - (0.5 / e) * std::log((1.0 - c) / (1.0 + c)));
+  return (1.0 - e * e) * (sinphi / (1.0 - c * c) - (0.5 / e) * lnRatio);
 }
 
 // The t of the conformal projections; tan(pi/4 - phi/2) on the sphere.
@@ -98,23 +101,14 @@ double ConformalT(double e, double phi, double sinphi) {
          std::pow((1.0 - c) / (1.0 + c), 0.5 * e);
 }
 
-namespace {
-// tan(pi/4 - phi/2) by the half-angle identity, in the form that keeps its
-// precision on either side of the equator.
-double HalfAngleTan(double sinphi, double cosphi) {
-  return sinphi >= 0.0 ? cosphi / (1.0 + sinphi) : (1.0 - sinphi) / cosphi;
-}
-}  // namespace
-
 double ConformalTFromSinCos(double e, double sinphi, double cosphi) {
   const double c = e * sinphi;
   return HalfAngleTan(sinphi, cosphi) / std::pow((1.0 - c) / (1.0 + c), 0.5 * e);
 }
 
 double ConformalLogT(double e, double sinphi, double cosphi) {
-  const double c = e * sinphi;
-  return std::log(HalfAngleTan(sinphi, cosphi)) -
-         0.5 * e * std::log((1.0 - c) / (1.0 + c));
+  return ConformalLogTFromLogs(e, std::log(HalfAngleTan(sinphi, cosphi)),
+                               std::log(EccentricityRatio(e, sinphi)));
 }
 
 double MaxOf(double a, double b) {

@@ -39,6 +39,15 @@ double ParallelRadiusFactor(double e, double sinphi, double cosphi);
 double AuthalicQ(double e, double sinphi, double cosphi);
 // The same, for callers that have no cos phi: AuthalicQ does not use it.
 double AuthalicQ(double e, double sinphi);
+// (1 - e sin phi) / (1 + e sin phi), whose logarithm AuthalicQ and
+// ConformalLogT take.
+inline double EccentricityRatio(double e, double sinphi) {
+  const double c = e * sinphi;
+  return (1.0 - c) / (1.0 + c);
+}
+// AuthalicQ for e >= tau from the caller's lnRatio = ln(EccentricityRatio),
+// for the batch steps that take the logarithms of many points at once.
+double AuthalicQFromLog(double e, double sinphi, double lnRatio);
 double ConformalT(double e, double phi, double sinphi);
 // The same from sin phi and cos phi, for the forward steps that have both
 // (one sine and cosine pair): tan(pi/4 - phi/2) by the half-angle identity,
@@ -50,6 +59,17 @@ double ConformalTFromSinCos(double e, double sinphi, double cosphi);
 // phi/2)) - 0.5 e ln((1 - c) / (1 + c)), the logarithm of the quotient and
 // of the power taken apart, with no pow evaluated.
 double ConformalLogT(double e, double sinphi, double cosphi);
+// The two arguments of its logarithms, and ln t from their logarithms
+// (lnRatio = ln(EccentricityRatio)), for the batch steps. HalfAngleTan is
+// tan(pi/4 - phi/2) in the form that keeps its precision on either side of
+// the equator.
+inline double HalfAngleTan(double sinphi, double cosphi) {
+  return sinphi >= 0.0 ? cosphi / (1.0 + sinphi) : (1.0 - sinphi) / cosphi;
+}
+inline double ConformalLogTFromLogs(double e, double lnHalfAngleTan,
+                                    double lnRatio) {
+  return lnHalfAngleTan - 0.5 * e * lnRatio;
+}
 
 // The larger and smaller of two reals, the first one on a tie; a NaN
 // argument gives a NaN.

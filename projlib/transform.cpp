@@ -1,4 +1,5 @@
-// The transformation entry: set-up cache, direction, dispatch by code.
+// The transformation entries, one point and a batch: set-up cache,
+// direction, dispatch by code.
 #include <cmath>
 #include <iterator>
 
@@ -14,18 +15,27 @@ struct ProjectionCode {
   const char* projection;
   SetupStep setup;
   ForwardStep forward;
+  ForwardBatchStep forwardBatch;
 };
 
 // The projection codes, in code order.
 constexpr ProjectionCode kProjectionCodes[] = {
-    {1, "transverse Mercator", TransverseMercatorSetup, TransverseMercatorForward},
-    {2, "Albers equal-area conic", AlbersSetup, AlbersForward},
-    {3, "Lambert conformal conic", LambertConformalSetup, LambertConformalForward},
-    {4, "Mercator", MercatorSetup, MercatorForward},
-    {5, "polyconic", PolyconicSetup, PolyconicForward},
-    {6, "transverse Mercator", TransverseMercatorSetup, TransverseMercatorForward},
-    {7, "oblique Mercator", ObliqueMercatorSetup, ObliqueMercatorForward},
-    {8, "equidistant conic", EquidistantConicSetup, EquidistantConicForward},
+    {1, "transverse Mercator", TransverseMercatorSetup, TransverseMercatorForward,
+     TransverseMercatorForwardBatch},
+    {2, "Albers equal-area conic", AlbersSetup, AlbersForward,
+     AlbersForwardBatch},
+    {3, "Lambert conformal conic", LambertConformalSetup, LambertConformalForward,
+     LambertConformalForwardBatch},
+    {4, "Mercator", MercatorSetup, MercatorForward,
+     MercatorForwardBatch},
+    {5, "polyconic", PolyconicSetup, PolyconicForward,
+     PolyconicForwardBatch},
+    {6, "transverse Mercator", TransverseMercatorSetup, TransverseMercatorForward,
+     TransverseMercatorForwardBatch},
+    {7, "oblique Mercator", ObliqueMercatorSetup, ObliqueMercatorForward,
+     ObliqueMercatorForwardBatch},
+    {8, "equidistant conic", EquidistantConicSetup, EquidistantConicForward,
+     EquidistantConicForwardBatch},
 };
 
 // The table holds codes 1, 2, ... in order, so the entry of a code is at
@@ -107,6 +117,62 @@ bool TransformPoint(const TransformInput& in, TransformOutput& out,
   if (!std::isfinite(result.x) || !std::isfinite(result.y)) return false;
   out = result;
   return true;
+}
+
+void TransformPoints(const double* longitude, const double* latitude,
+                     int count, double* x, double* y, bool* refused,
+                     std::int16_t& previousProjectionCode, std::int16_t code,
+                     std::int16_t direction, const double param[10],
+                     ProjectionSetup& setup, Messages& messages) {
+  if (count <= 0) return;
+  int first = 0;
+  // A set-up runs on the first point, as it would point by point.
+  if (previousProjectionCode != code) {
+    TransformOutput out{x[0], y[0]};
+    refused[0] = !TransformPoint({longitude[0], latitude[0]}, out,
+                                 previousProjectionCode, code, direction,
+                                 param, setup, messages);
+    x[0] = out.x;
+    y[0] = out.y;
+    first = 1;
+  }
+  // From here on the cache holds `code`: every point meets the same case.
+  const ProjectionCode* entry = FindCode(code);
+  if (entry == nullptr) {
+    for (int i = first; i < count; ++i) {
+      messages.Line(kIllegalProjection);
+      refused[i] = true;
+    }
+    return;
+  }
+  if (setup.failed || direction == kInverse) {
+    for (int i = first; i < count; ++i) refused[i] = true;
+    return;
+  }
+  // The forward steps by batches, into local pairs first: only finite
+  // results reach x and y (a refused point's local pair is not read).
+  double lambda[kBatchSize];
+  double phi[kBatchSize];
+  double bx[kBatchSize];
+  double by[kBatchSize];
+  bool bRefused[kBatchSize];
+  for (int start = first; start < count; start += kBatchSize) {
+    const int n = count - start < kBatchSize ? count - start : kBatchSize;
+    for (int i = 0; i < n; ++i) {
+      lambda[i] = longitude[start + i] * kD2R;
+      phi[i] = latitude[start + i] * kD2R;
+    }
+    entry->forwardBatch(setup, lambda, phi, n, bx, by, bRefused, messages);
+    for (int i = 0; i < n; ++i) {
+      const bool usable =
+          !bRefused[i] && std::isfinite(bx[i]) && std::isfinite(by[i]);
+      refused[start + i] = !usable;
+      if (usable) {
+        x[start + i] = bx[i];
+        y[start + i] = by[i];
+      }
+    }
+  }
 }
 
 }  // namespace quintaro::projlib

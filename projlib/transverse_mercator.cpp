@@ -17,11 +17,43 @@
 #include "projlib/constants.h"
 #include "projlib/families.h"
 #include "projlib/support.h"
+#include "projlib/vector_math.h"
 
 namespace quintaro::projlib {
 namespace {
 
 constexpr const char* kPointProjectsIntoInfinity = "POINT PROJECTS INTO INFINITY";
+
+// 3. Ellipsoid, from dlambda and phi with its sine and cosine: tan phi in
+// 3.3 and the sines of 2phi and 4phi in 3.5 are computed from them by exact
+// identities.
+inline void EllipsoidSeries(const ProjectionSetup& s, double dlambda,
+                            double phi, double sinphi, double co, double& x,
+                            double& y) {
+  const double a = s.a;
+  const double k0 = s.k0;
+  const double es = s.es;
+  const double esp = s.esp;
+  const double A = co * dlambda;                                     // 3.1
+  const double A2 = A * A;
+  const double C = esp * co * co;                                    // 3.2
+  const double tq = sinphi / co;  // 3.3, tan phi as sin phi / cos phi
+  const double T = tq * tq;
+  const double N = a / std::sqrt(1.0 - es * sinphi * sinphi);        // 3.4
+  // 3.5, MeridianDistance with its double-angle identities.
+  const double M = a * MeridianDistance(s.e0, s.e1, s.e2, phi, sinphi, co);
+  // In 3.7, 3.9 and 3.10 each division by a constant (20, 6, 30, 24) is
+  // a multiplication by its reciprocal, folded when compiling: the
+  // divider is the bottleneck of this branch.
+  const double F = 5.0 - 18.0 * T + T * T + 72.0 * C - 58.0 * esp;   // 3.6
+  const double G =                                                   // 3.7
+      1.0 + (1.0 - T + C + A2 * F * (1.0 / 20.0)) * A2 * (1.0 / 6.0);
+  x = k0 * N * A * G;                                                // 3.8
+  const double H = 5.0 - T + 9.0 * C + 4.0 * C * C +                 // 3.9
+                   (61.0 - 58.0 * T + T * T + 600.0 * C - 330.0 * esp) *
+                       A2 * (1.0 / 30.0);
+  y = k0 * ((M - s.M0) + (0.5 + A2 * H * (1.0 / 24.0)) * N * tq * A2);  // 3.10
+}
 
 }  // namespace
 
@@ -63,37 +95,33 @@ bool TransverseMercatorForward(const ProjectionSetup& s, double lambda,
     if (phi < 0.0) c = -c;                                             // 2.5
     y = (c - s.phi0) * a * k0;                                         // 2.6
   } else {
-    // 3. Ellipsoid.
-    const double es = s.es;
-    const double esp = s.esp;
-    // sin phi and cos phi are the only transcendental evaluations of the
-    // branch (one sine and cosine pair): tan phi in 3.3 and the sines of 2phi
-    // and 4phi in 3.5 are computed from them by exact identities.
-    const double sinphi = std::sin(phi);
-    const double co = std::cos(phi);
-    const double A = co * dlambda;                                     // 3.1
-    const double A2 = A * A;
-    const double C = esp * co * co;                                    // 3.2
-    const double tq = sinphi / co;  // 3.3, tan phi as sin phi / cos phi
-    const double T = tq * tq;
-    const double N = a / std::sqrt(1.0 - es * sinphi * sinphi);        // 3.4
-    // 3.5, MeridianDistance with its double-angle identities.
-    const double M = a * MeridianDistance(s.e0, s.e1, s.e2, phi, sinphi, co);
-    // In 3.7, 3.9 and 3.10 each division by a constant (20, 6, 30, 24) is
-    // a multiplication by its reciprocal, folded when compiling: the
-    // divider is the bottleneck of this branch.
-    const double F = 5.0 - 18.0 * T + T * T + 72.0 * C - 58.0 * esp;   // 3.6
-    const double G =                                                   // 3.7
-        1.0 + (1.0 - T + C + A2 * F * (1.0 / 20.0)) * A2 * (1.0 / 6.0);
-    x = k0 * N * A * G;                                                // 3.8
-    const double H = 5.0 - T + 9.0 * C + 4.0 * C * C +                 // 3.9
-                     (61.0 - 58.0 * T + T * T + 600.0 * C - 330.0 * esp) *
-                         A2 * (1.0 / 30.0);
-    y = k0 * ((M - s.M0) + (0.5 + A2 * H * (1.0 / 24.0)) * N * tq * A2);  // 3.10
+    // 3. Ellipsoid. sin phi and cos phi are the only transcendental
+    // evaluations of the branch (one sine and cosine pair).
+    EllipsoidSeries(s, dlambda, phi, std::sin(phi), std::cos(phi), x, y);
   }
   out.x = x;
   out.y = y;
   return true;
+}
+
+void TransverseMercatorForwardBatch(const ProjectionSetup& s,
+                                    const double* lambda, const double* phi,
+                                    int count, double* x, double* y,
+                                    bool* refused, Messages& messages) {
+  if (s.sphere) {
+    ForwardEach(TransverseMercatorForward, s, lambda, phi, count, x, y,
+                refused, messages);
+    return;
+  }
+  // 3. Ellipsoid: the sine and cosine pairs of every phi first.
+  double sinphi[kBatchSize];
+  double co[kBatchSize];
+  vectormath::SinCos(phi, sinphi, co, count);
+  for (int i = 0; i < count; ++i) {
+    const double dlambda = AdjustLongitude(lambda[i] - s.lambda0);  // 1.
+    EllipsoidSeries(s, dlambda, phi[i], sinphi[i], co[i], x[i], y[i]);
+    refused[i] = false;
+  }
 }
 
 }  // namespace quintaro::projlib

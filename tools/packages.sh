@@ -32,9 +32,10 @@ need_packages() {
 }
 
 # What building the program, its tests and the GDAL plugin needs (the tests
-# use GoogleTest and, as an oracle, PROJ; the plugin GDAL's headers). The
-# converter alone needs only cmake, make, g++ and libncurses-dev.
-BUILD_PACKAGES="cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libproj-dev libgdal-dev"
+# use GoogleTest and, as an oracle, PROJ; the plugin GDAL's headers; SLEEF
+# gives the batch projection its vector functions). The converter alone
+# needs only cmake, make, g++ and libncurses-dev.
+BUILD_PACKAGES="cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libproj-dev libgdal-dev libsleef-dev"
 # What running every test needs besides: tmux for the full-screen tests,
 # proj-bin as a projection oracle, grass-core for the GRASS import test,
 # gdal-bin (ogrinfo, ogr2ogr), python3-gdal and python3-pytest for the GDAL

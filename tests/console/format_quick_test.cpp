@@ -66,5 +66,31 @@ TEST(FormatNumberFieldQuick, PointLineFields) {
   }
 }
 
+// The coordinate road of the point lines and labels gives the bytes of the
+// full formatter for every value: map coordinates, values near and on
+// rounding halves, beyond its word, not finite.
+TEST(FormatNumberFieldQuick, CoordinateFieldsAsTheFullFormatter) {
+  const auto coordinate = [](double v, int width) {
+    char buf[64 + kNumberFieldSlack];
+    return std::string(buf, FormatCoordinateField(buf, v, width));
+  };
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> exponent(-4, 11);
+  for (int i = 0; i < 300000; ++i) {
+    double v = std::pow(10.0, exponent(random)) * (i % 2 ? -1 : 1);
+    if (i % 3 == 0) v = std::round(v * 1000) / 1000;
+    if (i % 11 == 0) v = std::round(v * 8) / 8;
+    if (i % 13 == 0) v = static_cast<float>(v);
+    const int width = 12 + static_cast<int>(random() % 4);
+    ASSERT_EQ(coordinate(v, width), Full(v, false, width, 2)) << v << " width " << width;
+  }
+  for (double v : {0.0, -0.0, 0.005, -0.005, 99999999.994, 99999999.995, 99999999.996,
+                   -99999999.99, 1e300, double{NAN}, double{INFINITY}, -double{INFINITY}}) {
+    for (int width : {11, 12, 13}) {
+      EXPECT_EQ(coordinate(v, width), Full(v, false, width, 2)) << v << " " << width;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quintaro::console

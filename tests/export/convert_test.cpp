@@ -1,6 +1,7 @@
 // The item loop: the classes of type codes, how many items it converts, the
 // progress counter and the short-item messages on the screen, the 5000-point
-// cut, geodetic points (refused ones left out) and a write failure part-way.
+// cut, geodetic points (refused ones left out), a write failure part-way and
+// a read failure inside an item.
 //
 // Expected lines are written by hand from the record layouts; the projected
 // coordinates of the geodetic test are computed in the test from the
@@ -24,6 +25,7 @@ using testing::LoopState;
 using testing::OutputFiles;
 using testsupport::SplitCrLf;
 using testsupport::DorvaDatabase;
+using testsupport::DorvaPoint;
 
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 
@@ -319,6 +321,47 @@ TEST(ItemLoop, GeodeticPointsProjectedAndRefusedOnesLeftOut) {
   const std::vector<std::string> expected = {pole, pole, pole, pole, pole,
                                              " 4  CONTAINS LESS THAN 2 POINTS", " 4 "};
   EXPECT_EQ(shown, expected);
+}
+
+// An item's points are read before they are projected as one batch; a
+// read that fails part-way through the item still shows the messages of
+// the points read before it, as reading and projecting point by point
+// does, and none of the points after it.
+TEST(ItemLoop, ReadFailureInsideAnItemAfterTheMessagesOfThePointsBefore) {
+  DorvaDatabase db('G');
+  std::vector<DorvaPoint> points(5000, DorvaPoint{40, -100});
+  points[2] = {90, -100};     // refused: a pole, read before the failure
+  points[4499] = {-90, -100};  // a pole after it, never read
+  db.AddItem(5, 1, points);
+  OutputFiles files;
+  console::ScriptedConsole console({}, false);
+  LoopState state;
+  state.parameters.code = 4;
+  state.parameters.param[1] = 6370.997;
+  state.parameters.param[2] = 6370.997;
+  const char kind = files.OpenDatabase(db, console);
+  // The second 64 KiB block of the coordinate file cannot be read.
+  files.channels.SetFaultHook([](files::Operation op, int channel, const std::string&,
+                                 std::uint64_t at) -> std::int16_t {
+    return op == files::Operation::kRead && channel == mapdb::kCoordinateChannel && at > 0
+               ? files::kDeviceIoError
+               : 0;
+  });
+  try {
+    testing::RunItemLoop(files, console, kind, state);
+    FAIL() << "the read failure did not stop the loop";
+  } catch (const files::FileFailure& failure) {
+    EXPECT_EQ(failure.code, files::kDeviceIoError);
+    EXPECT_EQ(failure.operation, files::Operation::kRead);
+  }
+  files.channels.SetFaultHook(nullptr);
+  const std::string& transcript = console.Transcript();
+  const std::string pole = "TRANSFORMATION CANNOT BE COMPUTED AT THE POLES";
+  const std::size_t first = transcript.find(pole);
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_EQ(transcript.find(pole, first + 1), std::string::npos);
+  EXPECT_EQ(state.previousProjectionCode, 4);
+  EXPECT_EQ(files.Read(".DIG"), "");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,75 @@ TEST(RecordChannel, EveryRecordOfALargeFileInAnyOrder) {
     ASSERT_EQ(ReadRecordAsString(channels, 3, r, kLength), expected(static_cast<std::size_t>(r)))
         << r;
   }
+}
+
+// Runs of records give the bytes of record-by-record reads, from any start
+// (window boundaries straddled, the short last record, records past the
+// end), each call stopping at the end of the window, and the window is
+// refilled at the same offsets as record-by-record reading forward.
+TEST(RecordChannel, RunsOfRecordsAsRecordByRecord) {
+  TempDir dir;
+  const std::string path = dir / "RUN.DAT";
+  constexpr std::size_t kLength = 24;  // 64 KiB is no multiple of it
+  constexpr std::size_t kRecords = 6000;
+  const std::string bytes = Pattern(kLength * kRecords - 5);
+  WriteFileBytes(path, bytes);
+  const auto expected = [&](std::int64_t r) {
+    const auto from = static_cast<std::size_t>(r - 1) * kLength;
+    std::string want = from < bytes.size() ? bytes.substr(from, kLength) : "";
+    want.resize(kLength, '\0');
+    return want;
+  };
+  struct Case {
+    std::int64_t first;
+    std::size_t count;
+  };
+  const Case cases[] = {{1, 5000}, {2730, 300}, {5990, 20}, {6000, 1}, {6001, 4}, {3, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    Channels channels;
+    std::vector<std::uint64_t> runOffsets;
+    channels.SetFaultHook([&](Operation op, int, const std::string&, std::uint64_t at) -> int16_t {
+      if (op == Operation::kRead) runOffsets.push_back(at);
+      return 0;
+    });
+    channels.OpenRecords(3, path, static_cast<int>(kLength));
+    std::vector<std::uint8_t> out(c.count * kLength, 0xEE);
+    std::size_t done = 0;
+    int calls = 0;
+    while (done < c.count) {
+      const std::size_t got = channels.ReadRecords(
+          3, c.first + static_cast<std::int64_t>(done),
+          std::span(out).subspan(done * kLength));
+      ASSERT_GE(got, 1u);
+      done += got;
+      ++calls;
+    }
+    EXPECT_EQ(done, c.count);
+    for (std::size_t k = 0; k < c.count; ++k) {
+      ASSERT_EQ(std::string(out.begin() + static_cast<std::ptrdiff_t>(k * kLength),
+                            out.begin() + static_cast<std::ptrdiff_t>((k + 1) * kLength)),
+                expected(c.first + static_cast<std::int64_t>(k)))
+          << k;
+    }
+    Channels oneByOne;
+    std::vector<std::uint64_t> recordOffsets;
+    oneByOne.SetFaultHook([&](Operation op, int, const std::string&, std::uint64_t at) -> int16_t {
+      if (op == Operation::kRead) recordOffsets.push_back(at);
+      return 0;
+    });
+    oneByOne.OpenRecords(3, path, static_cast<int>(kLength));
+    for (std::size_t k = 0; k < c.count; ++k) {
+      ReadRecordAsString(oneByOne, 3, c.first + static_cast<std::int64_t>(k), kLength);
+    }
+    EXPECT_EQ(runOffsets, recordOffsets);
+    EXPECT_LE(calls, static_cast<int>(recordOffsets.size()) + 2);
+  }
+  Channels channels;
+  channels.OpenRecords(3, path, static_cast<int>(kLength));
+  std::vector<std::uint8_t> small(kLength - 1);
+  EXPECT_EQ(channels.ReadRecords(3, 1, small), 0u);  // no room for a record
+  EXPECT_EQ(FailureOf([&] { channels.ReadRecords(3, 0, small); }).code, kBadFileNameOrNumber);
 }
 
 TEST(RecordChannel, OpenFailuresCreateNothing) {
