@@ -12,6 +12,7 @@
 #include "console/screen.h"
 #include "export/export.h"
 #include "mapdb/mapdb.h"
+#include "projlib/item_points.h"
 
 namespace quintaro::exporter {
 namespace {
@@ -34,14 +35,12 @@ void ShowProgress(console::Console& console, float item) {
   console.Locate(row, column);
 }
 
-// The points of the item being loaded, as read (value1 and value2 of its
-// records) and, for a geodetic database, as projected. One item at a time,
+// The points of the geodetic item being loaded, as read (value1 and value2
+// of its records), and the projection's refusals. One item at a time,
 // reused: nothing is allocated per item or per point.
 struct ItemPoints {
   double value1[kMaxPoints];
   double value2[kMaxPoints];
-  double x[kMaxPoints];
-  double y[kMaxPoints];
   bool refused[kMaxPoints];
 };
 ItemPoints gItem;
@@ -51,25 +50,6 @@ constexpr std::size_t kRecordsPerRead = 256;
 // Below 2^24 a 4-byte real holds every whole number, so a record counter
 // that starts on one steps through consecutive records.
 constexpr float kWholeRecordLimit = 16777216.0f;
-
-// Decodes `n` records of `bytes` into value1[0..n) and value2[0..n): one
-// loop per kind of record.
-void DecodePoints(char kind, const std::uint8_t* bytes, std::size_t n,
-                  double* value1, double* value2) {
-  if (kind == mapdb::kGeodetic) {
-    constexpr std::size_t kLength = mapdb::kGeodeticRecordLength;
-    for (std::size_t k = 0; k < n; ++k) {
-      value1[k] = mapdb::MbfDouble(bytes + k * kLength);
-      value2[k] = mapdb::MbfDouble(bytes + k * kLength + kLength / 2);
-    }
-  } else {
-    constexpr std::size_t kLength = mapdb::kCartesianRecordLength;
-    for (std::size_t k = 0; k < n; ++k) {
-      value1[k] = mapdb::MbfSingle(bytes + k * kLength);
-      value2[k] = mapdb::MbfSingle(bytes + k * kLength + kLength / 2);
-    }
-  }
-}
 
 // Reads the item's first `count` points into value1[0..count) and
 // value2[0..count). Point j comes from record RoundHalfEven(r), r the first
@@ -100,19 +80,19 @@ void ReadItemPoints(Conversion& c, float first, int count, double* value1,
         std::min<std::size_t>(kRecordsPerRead, static_cast<std::size_t>(count - read));
     const std::size_t got = c.channels.ReadRecords(
         mapdb::kCoordinateChannel, record, std::span(bytes, wanted * length));
-    DecodePoints(c.kind, bytes, got, value1 + read, value2 + read);
+    mapdb::DecodePointRecords(c.kind, bytes, got, value1 + read, value2 + read);
     read += static_cast<int>(got);
     record += static_cast<std::int64_t>(got);
   }
 }
 
-// Projects points [0, count) of gItem (a geodetic database's longitude is
-// value2, its latitude value1).
-void ProjectItemPoints(Conversion& c, int count) {
-  projlib::TransformPoints(gItem.value2, gItem.value1, count, gItem.x, gItem.y,
-                           gItem.refused, c.previousProjectionCode,
-                           c.parameters.code, projlib::kForward,
-                           c.parameters.param, c.setup, c.messages);
+// Projects points [0, count) of gItem into the point buffer (a geodetic
+// database's longitude is value2, its latitude value1) and returns how many
+// it keeps.
+std::int16_t ProjectItemPoints(Conversion& c, int count) {
+  return static_cast<std::int16_t>(projlib::ProjectItemPoints(
+      gItem.value2, gItem.value1, count, c.points.X, c.points.Y, gItem.refused,
+      c.previousProjectionCode, c.parameters, c.setup, c.messages));
 }
 
 // Loads the item's points into the buffer and returns how many it holds.
@@ -138,18 +118,7 @@ std::int16_t LoadPoints(Conversion& c, const mapdb::IndexRecord& record) {
     ProjectItemPoints(c, read);
     throw;
   }
-  std::int16_t loaded = 0;
-  ProjectItemPoints(c, count);
-  for (int j = 0; j < count; ++j) {
-    if (gItem.refused[j]) continue;
-    const double x = gItem.x[j] * kOutputScale;
-    const double y = gItem.y[j] * kOutputScale;
-    if (!std::isfinite(x) || !std::isfinite(y)) continue;
-    ++loaded;
-    c.points.X[loaded] = x;
-    c.points.Y[loaded] = y;
-  }
-  return loaded;
+  return ProjectItemPoints(c, count);
 }
 
 void ConvertVectorItem(Conversion& c, std::int64_t item,

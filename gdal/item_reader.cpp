@@ -2,8 +2,10 @@
 #include "gdal/item_reader.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
+#include <utility>
+
+#include "projlib/item_points.h"
 
 namespace quintaro::gdal {
 
@@ -51,45 +53,43 @@ ItemReader::Result ItemReader::ReadRecord(std::int64_t k, Item& item) {
 
 bool ItemReader::LoadPoints(Item& item) {
   const char kind = files_.kind;
-  const projlib::ProjectionParameters* parameters =
-      files_.parameters ? &*files_.parameters : nullptr;
-  projlib::TransformInput in;
-  projlib::TransformOutput out;
-  const int count = std::min<int>(item.record.pointCount, mapdb::kPointBufferSize);
+  // A count below one (a last record before the first) loads no point.
+  const int count =
+      std::clamp<int>(item.record.pointCount, 0, mapdb::kPointBufferSize);
+  const bool project = kind == mapdb::kGeodetic && files_.parameters;
+  // Projected points are read first and projected as one batch; the others
+  // go straight to the item.
+  double* value1 = project ? value1_ : item.x + 1;
+  double* value2 = project ? value2_ : item.y + 1;
   // The point-record counter is a 4-byte real raised by 1.0 per point.
   float r = item.record.firstPointRecord;
-  int loaded = 0;
-  for (int j = 1; j <= count; ++j, r += 1.0f) {
-    double value1 = 0, value2 = 0;
+  int read = 0;
+  for (; read < count; ++read, r += 1.0f) {
+    value1[read] = 0;
+    value2[read] = 0;
     const std::int64_t number = mapdb::RoundHalfEven(r);
-    if (number >= 1) {
-      const std::uint8_t* bytes = coordinates_.Record(number);
-      if (bytes == nullptr) return false;
-      mapdb::DecodePointRecord(kind, bytes, value1, value2);
-    }
-    double x = value1, y = value2;
-    if (kind == mapdb::kGeodetic) {
-      x = value2;  // longitude
-      y = value1;  // latitude
-      if (parameters != nullptr) {
-        in.longitude = value2;
-        in.latitude = value1;
-        if (!projlib::TransformPoint(in, out, previousProjectionCode_, parameters->code,
-                                     projlib::kForward, parameters->param, setup_,
-                                     messages_)) {
-          continue;
-        }
-        x = out.x * projlib::kOutputScale;
-        y = out.y * projlib::kOutputScale;
-        if (!std::isfinite(x) || !std::isfinite(y)) continue;
-      }
-    }
-    ++loaded;
-    item.x[loaded] = x;
-    item.y[loaded] = y;
+    if (number < 1) continue;
+    const std::uint8_t* bytes = coordinates_.Record(number);
+    if (bytes == nullptr) break;
+    mapdb::DecodePointRecord(kind, bytes, value1[read], value2[read]);
   }
-  item.loaded = loaded;
-  return true;
+  const bool complete = read == count;
+  int loaded = read;
+  if (project) {
+    // Also when a read failed: the points before it are projected, as in
+    // the converter.
+    loaded = projlib::ProjectItemPoints(value2_, value1_, read, item.x, item.y, refused_,
+                                        previousProjectionCode_, *files_.parameters, setup_,
+                                        messages_);
+  } else {
+    if (kind == mapdb::kGeodetic) {
+      // x = longitude (value 2), y = latitude (value 1).
+      for (int j = 1; j <= read; ++j) std::swap(item.x[j], item.y[j]);
+    }
+  }
+  // An item whose points could not all be read has none.
+  item.loaded = complete ? loaded : 0;
+  return complete;
 }
 
 bool ReadIndexHeader(const std::string& indexPath, StoredHeader& out) {

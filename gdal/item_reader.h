@@ -2,9 +2,10 @@
 // converter's item loop: item k is index record k + 1 (k a 4-byte real); an
 // item whose first or last point record names no record is skipped; its
 // points are the consecutive records from the first on, PointCount of them
-// (at most 5000); a geodetic point is projected with TransformPoint and
-// scaled by kOutputScale when a parameter set is given, and left out when
-// the projection refuses it; the loop ends at the last item whose record
+// (at most 5000); when a parameter set is given, a geodetic item's points
+// are projected as one batch and scaled by kOutputScale
+// (projlib::ProjectItemPoints), a point the projection refuses left out;
+// the loop ends at the last item whose record
 // the index file holds.
 //
 // Without a parameter set a geodetic point is x = longitude, y = latitude
@@ -64,6 +65,11 @@ class ItemReader {
   RecordFile index_;
   RecordFile coordinates_;
   std::int64_t lastItem_ = 0;
+  // The stored values of the geodetic item being projected and the
+  // projection's refusals: reused, nothing is allocated per item.
+  double value1_[mapdb::kPointBufferSize];
+  double value2_[mapdb::kPointBufferSize];
+  bool refused_[mapdb::kPointBufferSize];
   // The projection state of this reader: its own set-up, made on its first
   // point.
   std::int16_t previousProjectionCode_ = 0;

@@ -71,6 +71,24 @@ void DecodePointRecord(char kind, const std::uint8_t bytes[], double& value1,
   }
 }
 
+void DecodePointRecords(char kind, const std::uint8_t bytes[], std::size_t n,
+                        double value1[], double value2[]) {
+  // One loop per kind, the record length a constant in each.
+  if (kind == kGeodetic) {
+    constexpr std::size_t kLength = kGeodeticRecordLength;
+    for (std::size_t k = 0; k < n; ++k) {
+      value1[k] = MbfDouble(bytes + k * kLength);
+      value2[k] = MbfDouble(bytes + k * kLength + kDoubleSize);
+    }
+  } else {
+    constexpr std::size_t kLength = kCartesianRecordLength;
+    for (std::size_t k = 0; k < n; ++k) {
+      value1[k] = MbfSingle(bytes + k * kLength);
+      value2[k] = MbfSingle(bytes + k * kLength + kSingleSize);
+    }
+  }
+}
+
 std::int64_t LastItemNumber(float itemCount) {
   if (!(itemCount >= 1.0f)) return 0;  // also a count that is not a number
   if (itemCount >= static_cast<float>(kMaxItemNumber)) return kMaxItemNumber;

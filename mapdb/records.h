@@ -5,6 +5,7 @@
 // files; none of them touches a file or the console.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -82,6 +83,12 @@ std::int64_t IndexRecordNumber(float k);
 // widened exactly.
 void DecodePointRecord(char kind, const std::uint8_t bytes[], double& value1,
                        double& value2);
+
+// `n` consecutive coordinate records of a database of `kind` (n times the
+// record length of `bytes`), as DecodePointRecord decodes each, into
+// value1[0..n) and value2[0..n).
+void DecodePointRecords(char kind, const std::uint8_t bytes[], std::size_t n,
+                        double value1[], double value2[]);
 
 // The last item number the item loop converts: the largest whole number not
 // above `itemCount` (0 when it is below 1 or not a number), capped at

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "projlib/item_points.h"
 #include "projlib/projlib.h"
 #include "projlib/vector_math.h"
 #include "tests/projlib/projection_fixture.h"
@@ -160,6 +162,43 @@ TEST(TransformPoints, EveryCodeAsPointByPoint) {
     int refused = 0;
     for (bool r : single.refused) refused += r ? 1 : 0;
     EXPECT_GE(refused, c.refusedAtLeast);
+  }
+}
+
+// An item's kept points: the points TransformPoint accepts, scaled by
+// kOutputScale, moved down in order into X[1..n], Y[1..n], with the same
+// messages.
+TEST(ProjectItemPoints, KeepsTheAcceptedPointsInOrderScaled) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    projlib::ProjectionParameters parameters;
+    parameters.code = c.code;
+    FillParam(parameters.param, c.slots);
+    const Points p = Grid(c.lon0, c.lat0, c.span, 17, c.special);
+    const Outcome single = PointByPoint(c.code, parameters.param, p, 0);
+    std::vector<double> kx, ky;
+    for (std::size_t i = 0; i < single.refused.size(); ++i) {
+      if (single.refused[i]) continue;
+      kx.push_back(single.x[i] * projlib::kOutputScale);
+      ky.push_back(single.y[i] * projlib::kOutputScale);
+    }
+    const int n = static_cast<int>(p.lon.size());
+    std::vector<double> X(p.lon.size() + 1, kUntouched), Y(p.lon.size() + 1, kUntouched);
+    std::unique_ptr<bool[]> refused(new bool[p.lon.size()]);
+    projlib::ProjectionSetup setup;
+    RecordedMessages messages;
+    std::int16_t previous = 0;
+    const int kept = projlib::ProjectItemPoints(p.lon.data(), p.lat.data(), n, X.data(),
+                                                Y.data(), refused.get(), previous,
+                                                parameters, setup, messages);
+    EXPECT_EQ(messages.lines, single.messages);
+    EXPECT_EQ(previous, c.code);
+    ASSERT_EQ(kept, static_cast<int>(kx.size()));
+    const double tolerance = Tolerance() * projlib::kOutputScale;
+    for (int j = 1; j <= kept; ++j) {
+      ASSERT_NEAR(X[j], kx[j - 1], tolerance) << "point " << j;
+      ASSERT_NEAR(Y[j], ky[j - 1], tolerance) << "point " << j;
+    }
   }
 }
 
