@@ -223,23 +223,10 @@ void LambertConformalForwardBatch(const ProjectionSetup& s,
                                   bool* refused, Messages& messages) {
   // 1. exp(n ln t) of every point at once, ln t from the logarithms of its
   // two factors (the poles' values are computed and not used).
-  double sinphi[kBatchSize];
-  double cosphi[kBatchSize];
-  vectormath::SinCos(phi, sinphi, cosphi, count);
-  double halfAngleTan[kBatchSize];
-  double ratio[kBatchSize];
-  for (int i = 0; i < count; ++i) {
-    halfAngleTan[i] = HalfAngleTan(sinphi[i], cosphi[i]);
-    ratio[i] = EccentricityRatio(s.e, sinphi[i]);
-  }
-  double lnHalfAngleTan[kBatchSize];
-  double lnRatio[kBatchSize];
-  vectormath::Log(halfAngleTan, lnHalfAngleTan, count);
-  vectormath::Log(ratio, lnRatio, count);
+  double lnt[kBatchSize];
+  ConformalLogTs(s.e, phi, count, lnt);
   double nlnt[kBatchSize];
-  for (int i = 0; i < count; ++i) {
-    nlnt[i] = s.n * ConformalLogTFromLogs(s.e, lnHalfAngleTan[i], lnRatio[i]);
-  }
+  for (int i = 0; i < count; ++i) nlnt[i] = s.n * lnt[i];
   double tn[kBatchSize];
   vectormath::Exp(nlnt, tn, count);
   double sintheta[kBatchSize];

@@ -9,7 +9,6 @@
 #include "projlib/constants.h"
 #include "projlib/families.h"
 #include "projlib/support.h"
-#include "projlib/vector_math.h"
 
 namespace quintaro::projlib {
 namespace {
@@ -53,29 +52,17 @@ bool MercatorForward(const ProjectionSetup& s, double lambda, double phi,
 void MercatorForwardBatch(const ProjectionSetup& s, const double* lambda,
                           const double* phi, int count, double* x, double* y,
                           bool* refused, Messages& messages) {
-  // 2. The logarithms of ln t, every point's at once.
-  double sinphi[kBatchSize];
-  double cosphi[kBatchSize];
-  vectormath::SinCos(phi, sinphi, cosphi, count);
-  double halfAngleTan[kBatchSize];
-  double ratio[kBatchSize];
-  for (int i = 0; i < count; ++i) {
-    halfAngleTan[i] = HalfAngleTan(sinphi[i], cosphi[i]);
-    ratio[i] = EccentricityRatio(s.e, sinphi[i]);
-  }
-  double lnHalfAngleTan[kBatchSize];
-  double lnRatio[kBatchSize];
-  vectormath::Log(halfAngleTan, lnHalfAngleTan, count);
-  vectormath::Log(ratio, lnRatio, count);
+  // 2. ln t, every point's at once.
+  double lnt[kBatchSize];
+  ConformalLogTs(s.e, phi, count, lnt);
   for (int i = 0; i < count; ++i) {
     if (std::fabs(std::fabs(phi[i]) - kHalfPi) <= kEpsilon) {        // 1.
       messages.Line(kCannotComputeAtPoles);
       refused[i] = true;
       continue;
     }
-    const double lnt = ConformalLogTFromLogs(s.e, lnHalfAngleTan[i], lnRatio[i]);
     TransformOutput out;
-    PlanePoint(s, lambda[i], lnt, out);
+    PlanePoint(s, lambda[i], lnt[i], out);
     x[i] = out.x;
     y[i] = out.y;
     refused[i] = false;

@@ -182,23 +182,10 @@ void ObliqueMercatorForwardBatch(const ProjectionSetup& s,
   vectormath::SinCos(Bdlambda, V, c, count);
   // 3. Q = E exp(-B ln t), ln t from the logarithms of its two factors
   // (computed for the poles too, and not used there).
-  double sinphi[kBatchSize];
-  double cosphi[kBatchSize];
-  vectormath::SinCos(phi, sinphi, cosphi, count);
-  double halfAngleTan[kBatchSize];
-  double ratio[kBatchSize];
-  for (int i = 0; i < count; ++i) {
-    halfAngleTan[i] = HalfAngleTan(sinphi[i], cosphi[i]);
-    ratio[i] = EccentricityRatio(s.e, sinphi[i]);
-  }
-  double lnHalfAngleTan[kBatchSize];
-  double lnRatio[kBatchSize];
-  vectormath::Log(halfAngleTan, lnHalfAngleTan, count);
-  vectormath::Log(ratio, lnRatio, count);
+  double lnt[kBatchSize];
+  ConformalLogTs(s.e, phi, count, lnt);
   double minusBlnt[kBatchSize];
-  for (int i = 0; i < count; ++i) {
-    minusBlnt[i] = -s.B * ConformalLogTFromLogs(s.e, lnHalfAngleTan[i], lnRatio[i]);
-  }
+  for (int i = 0; i < count; ++i) minusBlnt[i] = -s.B * lnt[i];
   double expMinusBlnt[kBatchSize];
   vectormath::Exp(minusBlnt, expMinusBlnt, count);
   // 2. and 3. U, and the argument of the arc tangent of step 4.

@@ -9,6 +9,8 @@
 #include <cmath>
 
 #include "projlib/constants.h"
+#include "projlib/families.h"
+#include "projlib/vector_math.h"
 
 namespace quintaro::projlib {
 namespace {
@@ -104,6 +106,25 @@ double ConformalT(double e, double phi, double sinphi) {
 double ConformalTFromSinCos(double e, double sinphi, double cosphi) {
   const double c = e * sinphi;
   return HalfAngleTan(sinphi, cosphi) / std::pow((1.0 - c) / (1.0 + c), 0.5 * e);
+}
+
+void ConformalLogTs(double e, const double* phi, int count, double* lnt) {
+  double sinphi[kBatchSize];
+  double cosphi[kBatchSize];
+  vectormath::SinCos(phi, sinphi, cosphi, count);
+  double halfAngleTan[kBatchSize];
+  double ratio[kBatchSize];
+  for (int i = 0; i < count; ++i) {
+    halfAngleTan[i] = HalfAngleTan(sinphi[i], cosphi[i]);
+    ratio[i] = EccentricityRatio(e, sinphi[i]);
+  }
+  double lnHalfAngleTan[kBatchSize];
+  double lnRatio[kBatchSize];
+  vectormath::Log(halfAngleTan, lnHalfAngleTan, count);
+  vectormath::Log(ratio, lnRatio, count);
+  for (int i = 0; i < count; ++i) {
+    lnt[i] = ConformalLogTFromLogs(e, lnHalfAngleTan[i], lnRatio[i]);
+  }
 }
 
 double ConformalLogT(double e, double sinphi, double cosphi) {

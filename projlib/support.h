@@ -70,6 +70,11 @@ inline double ConformalLogTFromLogs(double e, double lnHalfAngleTan,
                                     double lnRatio) {
   return lnHalfAngleTan - 0.5 * e * lnRatio;
 }
+// ln t of phi[0..count) at once (count at most kBatchSize), with the
+// vector functions: the sine and cosine pairs, the two arguments, their
+// logarithms, then ConformalLogTFromLogs. The poles get a value too, which
+// the forward steps do not use.
+void ConformalLogTs(double e, const double* phi, int count, double* lnt);
 
 // The larger and smaller of two reals, the first one on a tie; a NaN
 // argument gives a NaN.
