@@ -37,38 +37,9 @@ if [ -n "$missing" ]; then
     exit 77
 fi
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/quintaro-v-in-ogr.XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-# GRASS keeps its settings under $HOME: use a private one.
-HOME=$tmp/home
-export HOME
-mkdir -p "$HOME"
-unset GISRC GISBASE 2>/dev/null || :
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-# expect WHAT ACTUAL EXPECTED
-expect() {
-    if [ "$2" = "$3" ]; then
-        echo "ok: $1 = $3"
-    else
-        fail "$1: GRASS says '$2', the driver '$3'"
-    fi
-}
-
-# in_grass PROJECT COMMAND...: a GRASS module run in the project's mapset.
-in_grass() {
-    p=$1
-    shift
-    grass "$p/PERMANENT" --exec "$@" </dev/null 2>"$tmp/grass.err" || {
-        cat "$tmp/grass.err" >&2
-        return 1
-    }
-}
+. "$src/tests/support/grass_checks.sh"
+grass_scratch quintaro-v-in-ogr
+expected_by="the driver"
 
 # An item of every class on the sample's sheet (latitude, then longitude).
 cat >"$tmp/EVERY.dorva" <<'EOF'
@@ -193,8 +164,4 @@ check_database() {
 check_database "$database"
 check_database "$tmp/EVERY.NDX"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "all v.in.ogr checks passed"
+finish_checks v.in.ogr

@@ -31,38 +31,8 @@ if ! command -v grass >/dev/null 2>&1; then
     exit 77
 fi
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/quintaro-grass.XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-# GRASS keeps its settings under $HOME: use a private one.
-HOME=$tmp/home
-export HOME
-mkdir -p "$HOME"
-unset GISRC GISBASE 2>/dev/null || :
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-# expect WHAT ACTUAL EXPECTED
-expect() {
-    if [ "$2" = "$3" ]; then
-        echo "ok: $1 = $3"
-    else
-        fail "$1: GRASS says '$2', expected '$3'"
-    fi
-}
-
-# in_grass PROJECT COMMAND...: a GRASS module run in the project's mapset.
-in_grass() {
-    p=$1
-    shift
-    grass "$p/PERMANENT" --exec "$@" 2>"$tmp/grass.err" || {
-        cat "$tmp/grass.err" >&2
-        return 1
-    }
-}
+. "$src/tests/support/grass_checks.sh"
+grass_scratch quintaro-grass
 
 # topo PROJECT MAP KEY: one value of v.info -t (points, lines, ...).
 topo() {
@@ -333,8 +303,4 @@ if "$import" --project "$tmp/crs-bad" --parameters "$tmp/BAD.prj" "$lcc/GEOLCC" 
 fi
 grep -q "INVALID PROJECTION CODE 9" "$tmp/import.log" || fail "no reason for the invalid code"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "all GRASS checks passed"
+finish_checks GRASS
