@@ -14,14 +14,17 @@
 #include <vector>
 
 #include "tests/support/dorva_writer.h"
+#include "tests/support/proj_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using quintaro::testsupport::ProjProgram;
 using quintaro::testsupport::ReadFileBytes;
 using quintaro::testsupport::SplitCrLf;
 using quintaro::testsupport::TempDir;
 using quintaro::testsupport::WriteFileBytes;
+using quintaro::testsupport::XY;
 
 const std::string kSource = QUINTARO_SOURCE_DIR;
 // The site file's two decimals, and a hair for PROJ's last digits; the
@@ -59,27 +62,6 @@ Result RunQuintaro(const std::string& args) {
   return r;
 }
 
-struct XY {
-  double x = 0, y = 0;
-};
-
-// (longitude, latitude) pairs through the `proj` program.
-std::vector<XY> Proj(const std::string& definition, const std::vector<XY>& lonLat) {
-  TempDir dir;
-  std::ostringstream input;
-  input.precision(17);
-  for (const XY& p : lonLat) input << p.x << ' ' << p.y << '\n';
-  WriteFileBytes(dir / "in", input.str());
-  const std::string command = "proj -f %.6f " + definition + " < '" + (dir / "in") + "' 2>&1";
-  std::vector<XY> out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  XY p;
-  while (std::fscanf(pipe, "%lf %lf", &p.x, &p.y) == 2) out.push_back(p);
-  pclose(pipe);
-  return out;
-}
-
 TEST(CrsOption, EverySampleParameterFileReproducesItsSiteFile) {
   const auto sheet = quintaro::testsupport::ParseDorvaDescription(
       ReadFileBytes(kSource + "/samples/GEOSHEET.dorva"));
@@ -102,7 +84,7 @@ TEST(CrsOption, EverySampleParameterFileReproducesItsSiteFile) {
     EXPECT_NE(definition.find(" +a=6378137 +b=6356752.314 +units=m +no_defs"), std::string::npos)
         << definition;
 
-    const std::vector<XY> want = Proj(definition, sites);
+    const std::vector<XY> want = ProjProgram(definition, sites);
     ASSERT_EQ(want.size(), sites.size()) << "PROJ refused " << definition;
     const std::vector<std::string> lines =
         SplitCrLf(ReadFileBytes(kSource + "/tests/app/expected/" + name + ".SIT"));

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/dorva_writer.h"
+#include "tests/support/proj_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -21,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using quintaro::testsupport::ReadFileBytes;
 using quintaro::testsupport::SplitCrLf;
+using quintaro::testsupport::XY;
 
 const fs::path kSource = QUINTARO_SOURCE_DIR;
 constexpr const char* kAxes = "+a=6378137 +b=6356752.314";
@@ -50,26 +52,10 @@ const GeodeticSample kSamples[] = {
      0.011, true},  // two roundings: the point's and the origin's
 };
 
-struct XY {
-  double x = 0, y = 0;
-};
-
-// Projects (longitude, latitude) pairs with the `proj` program.
+// Projects (longitude, latitude) pairs with the `proj` program, on the
+// samples' axes.
 std::vector<XY> Proj(const std::string& definition, const std::vector<XY>& lonLat) {
-  quintaro::testsupport::TempDir dir;
-  std::ostringstream input;
-  input.precision(17);
-  for (const XY& p : lonLat) input << p.x << ' ' << p.y << '\n';
-  quintaro::testsupport::WriteFileBytes(dir / "in", input.str());
-  const std::string command = "proj -f %.6f " + definition + " " + kAxes + " < '" +
-                              (dir / "in") + "' 2>/dev/null";
-  std::vector<XY> out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  XY p;
-  while (std::fscanf(pipe, "%lf %lf", &p.x, &p.y) == 2) out.push_back(p);
-  pclose(pipe);
-  return out;
+  return quintaro::testsupport::ProjProgram(definition + " " + kAxes, lonLat);
 }
 
 
