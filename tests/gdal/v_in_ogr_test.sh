@@ -121,16 +121,6 @@ expect "central meridian" "$(awk -v v="$(value lon_0)" 'BEGIN { print v + 0 }')"
 expect "scale factor" "$(awk -v v="$(value k)$(value k_0)" 'BEGIN { print v + 0 }')" 0.9996
 expect "semi-major axis" "$(awk -v v="$(value a)" 'BEGIN { printf "%.3f", v }')" 6378137.000
 
-# topo MAP KEY: one value of v.info -t (points, lines, ...).
-topo() {
-    in_grass "$proj" v.info -t map="$1" | sed -n "s/^$2=//p"
-}
-# bbox MAP: "west east south north" from v.info -g.
-bbox() {
-    in_grass "$proj" v.info -g map="$1" |
-        awk -F= '{ v[$1] = $2 } END { printf "%.2f %.2f %.2f %.2f\n", v["west"], v["east"], v["south"], v["north"] }'
-}
-
 # check_database DATABASE: each layer imported and compared with the driver.
 check_database() {
     db=$1
@@ -147,17 +137,17 @@ check_database() {
             continue
         fi
         if [ "$features" -eq 0 ]; then
-            expect "$map primitives" "$(topo "$map" primitives)" 0
+            expect "$map primitives" "$(topo "$proj" "$map" primitives)" 0
             continue
         fi
         rows=$(in_grass "$proj" v.db.select map="$map" columns=cat format=plain -c | wc -l)
         expect "$map attribute rows" "$rows" "$features"
         case $layer in
-            lines | boundaries) expect "$map lines" "$(topo "$map" lines)" "$features" ;;
-            sites | labels) expect "$map points" "$(topo "$map" points)" "$features" ;;
-            unclassified) expect "$map points" "$(topo "$map" points)" "$points" ;;
+            lines | boundaries) expect "$map lines" "$(topo "$proj" "$map" lines)" "$features" ;;
+            sites | labels) expect "$map points" "$(topo "$proj" "$map" points)" "$features" ;;
+            unclassified) expect "$map points" "$(topo "$proj" "$map" points)" "$points" ;;
         esac
-        expect "$map bounding box" "$(bbox "$map")" "$west $east $south $north"
+        expect "$map bounding box" "$(bbox "$proj" "$map")" "$west $east $south $north"
     done <"$tmp/driver.txt"
 }
 

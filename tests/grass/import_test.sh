@@ -34,17 +34,6 @@ fi
 . "$src/tests/support/grass_checks.sh"
 grass_scratch quintaro-grass
 
-# topo PROJECT MAP KEY: one value of v.info -t (points, lines, ...).
-topo() {
-    in_grass "$1" v.info -t map="$2" | sed -n "s/^$3=//p"
-}
-
-# bbox PROJECT MAP: "west east south north" from v.info -g.
-bbox() {
-    in_grass "$1" v.info -g map="$2" |
-        awk -F= '{ v[$1] = $2 } END { printf "%.2f %.2f %.2f %.2f\n", v["west"], v["east"], v["south"], v["north"] }'
-}
-
 # file_bbox DIG ATT: "west east south north" of every point line of the digit
 # file (northing first) and every label of the attribute file (easting first).
 file_bbox() {

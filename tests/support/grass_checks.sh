@@ -10,6 +10,8 @@
 #                          from in the message (default "expected")
 #   in_grass PROJECT COMMAND...
 #                          a GRASS module run in the project's mapset
+#   topo PROJECT MAP KEY   one value of v.info -t (points, lines, ...)
+#   bbox PROJECT MAP       "west east south north" from v.info -g
 #   finish_checks WHAT     exits 1 after the count of failed checks, or
 #                          says that all WHAT checks passed
 failures=0
@@ -44,6 +46,15 @@ in_grass() {
         cat "$tmp/grass.err" >&2
         return 1
     }
+}
+
+topo() {
+    in_grass "$1" v.info -t map="$2" | sed -n "s/^$3=//p"
+}
+
+bbox() {
+    in_grass "$1" v.info -g map="$2" |
+        awk -F= '{ v[$1] = $2 } END { printf "%.2f %.2f %.2f %.2f\n", v["west"], v["east"], v["south"], v["north"] }'
 }
 
 finish_checks() {
