@@ -1,4 +1,5 @@
-// The PROJ definition of a parameter set.
+// The PROJ definition of a parameter set: the checks of its slots, then the
+// form of its code, both named in the table of codes (projlib/codes.h).
 //
 // Codes 1 and 6 are tmerc, 2 aea, 3 lcc, 4 merc, 5 poly, 8 eqdc, each with
 // lat_0=0 where PROJ has a latitude of origin: the formulas count y from the
@@ -27,6 +28,7 @@
 #include <string>
 #include <string_view>
 
+#include "projlib/codes.h"
 #include "projlib/constants.h"
 #include "projlib/support.h"
 
@@ -73,34 +75,14 @@ class CollectedLines : public Messages {
   std::string joined_;
 };
 
-// The slots of a code that the checks below look at.
-struct Slots {
-  int last = 0;                  // the last slot the code uses, 0 for none
-  int scale = 0;                 // the slot of the scale factor, 0 for none
-  int latitudes[3] = {0, 0, 0};  // the slots holding latitudes, 0 for none
-};
-
-Slots SlotsOf(std::int16_t code) {
-  switch (code) {
-    case 1:
-    case 6: return {4, 4, {0, 0, 0}};
-    case 2:
-    case 3:
-    case 8: return {5, 0, {3, 4, 0}};
-    case 4:
-    case 5: return {3, 0, {0, 0, 0}};
-    case 7: return {9, 3, {4, 6, 8}};
-    default: return {};
-  }
-}
-
 // What the set-ups take as read but no coordinate system has: axes that
 // are not positive or whose semi-minor axis is the longer, a scale factor
 // that is not positive, latitudes beyond the poles. An empty text when the
 // parameters pass, and for an unknown code (the set-up reports it).
 const char* RefusedParameters(const ProjectionParameters& p) {
-  const Slots slots = SlotsOf(p.code);
-  if (slots.last == 0) return "";
+  const ProjectionCode* entry = FindCode(p.code);
+  if (entry == nullptr) return "";
+  const ParameterSlots& slots = entry->slots;
   for (int i = 1; i <= slots.last; ++i) {
     if (!std::isfinite(p.param[i])) return kNotANumber;
   }
@@ -128,10 +110,43 @@ std::string Degrees(const char* name, double degrees) {
   return std::string(" +") + name + "=" + Number(degrees);
 }
 
-// The azimuth form of code 7 (see the top of the file); false when the
+}  // namespace
+
+// Codes 1 and 6; the sphere is the one the set-up takes.
+const char* TransverseMercatorDefinition(const char* name, const ProjectionSetup& s,
+                                         const double param[10], std::string& text) {
+  text = std::string("+proj=") + name + " +lat_0=0" + Degrees("lon_0", param[3]) +
+         " +k_0=" + Number(param[4]) + Ellipsoid(s, s.sphere);
+  return nullptr;
+}
+
+// Codes 2, 3 and 8.
+const char* ConicDefinition(const char* name, const ProjectionSetup& s,
+                            const double param[10], std::string& text) {
+  text = std::string("+proj=") + name + Degrees("lat_1", param[3]) +
+         Degrees("lat_2", param[4]) + " +lat_0=0" + Degrees("lon_0", param[5]) +
+         Ellipsoid(s, s.a == s.b);
+  return nullptr;
+}
+
+const char* MercatorDefinition(const char* name, const ProjectionSetup& s,
+                               const double param[10], std::string& text) {
+  text = std::string("+proj=") + name + Degrees("lon_0", param[3]) +
+         Ellipsoid(s, s.a == s.b);
+  return nullptr;
+}
+
+const char* PolyconicDefinition(const char* name, const ProjectionSetup& s,
+                                const double param[10], std::string& text) {
+  text = std::string("+proj=") + name + " +lat_0=0" + Degrees("lon_0", param[3]) +
+         Ellipsoid(s, s.a == s.b);
+  return nullptr;
+}
+
+// The azimuth form of code 7 (see the top of the file), none when the
 // central line does not reach the latitude of origin.
-bool ObliqueMercatorForm(const ProjectionSetup& s, const double param[10],
-                         std::string& text) {
+const char* ObliqueMercatorDefinition(const char* name, const ProjectionSetup& s,
+                                      const double param[10], std::string& text) {
   // The set-up's D and F (its steps 3, 7 and 8).
   const double s0 = std::sin(s.phi0);
   const double c0 = std::cos(s.phi0);
@@ -142,16 +157,16 @@ bool ObliqueMercatorForm(const ProjectionSetup& s, const double param[10],
   const double gamma0 = std::atan2(s.sinGamma0, s.cosGamma0);
   const double sinAlphaOverD = std::fabs(D * s.sinGamma0);
   const double shift = (F - 1.0 / F) / 2.0 * std::tan(gamma0);
-  if (!(sinAlphaOverD <= 1.0) || !(std::fabs(shift) <= 1.0)) return false;
+  if (!(sinAlphaOverD <= 1.0) || !(std::fabs(shift) <= 1.0)) {
+    return kCentralLineMissesOrigin;
+  }
   const double lonc = AdjustLongitude(s.lambda0 + std::asin(shift) / s.B);
   const double alpha = std::atan2(s.sinAlpha, s.cosAlpha);
-  text = "+proj=omerc +no_uoff" + Degrees("lat_0", param[4]) +
+  text = std::string("+proj=") + name + " +no_uoff" + Degrees("lat_0", param[4]) +
          Degrees("lonc", lonc / kD2R) + Degrees("alpha", alpha / kD2R) +
-         " +k_0=" + Number(s.k0);
-  return true;
+         " +k_0=" + Number(s.k0) + Ellipsoid(s, s.a == s.b);
+  return nullptr;
 }
-
-}  // namespace
 
 CrsDefinition ProjDefinition(const ProjectionParameters& p) {
   CrsDefinition d;
@@ -165,41 +180,15 @@ CrsDefinition ProjDefinition(const ProjectionParameters& p) {
     d.reason = lines.joined().empty() ? kNoFiniteConstants : lines.joined();
     return d;
   }
-  const double* param = p.param;
-  bool sphere = s.a == s.b;
+  // The set-up knows the code: the table has its entry.
+  const ProjectionCode& entry = *FindCode(p.code);
   std::string text;
-  switch (p.code) {
-    case 1:
-    case 6:
-      sphere = s.sphere;
-      text = "+proj=tmerc +lat_0=0" + Degrees("lon_0", param[3]) +
-             " +k_0=" + Number(param[4]);
-      break;
-    case 2:
-    case 3:
-    case 8:
-      text = std::string("+proj=") +
-             (p.code == 2 ? "aea" : p.code == 3 ? "lcc" : "eqdc") +
-             Degrees("lat_1", param[3]) + Degrees("lat_2", param[4]) +
-             " +lat_0=0" + Degrees("lon_0", param[5]);
-      break;
-    case 4:
-      text = "+proj=merc" + Degrees("lon_0", param[3]);
-      break;
-    case 5:
-      text = "+proj=poly +lat_0=0" + Degrees("lon_0", param[3]);
-      break;
-    case 7:
-      if (!ObliqueMercatorForm(s, param, text)) {
-        d.reason = kCentralLineMissesOrigin;
-        return d;
-      }
-      break;
-    default:
-      break;
+  if (const char* none = entry.definition(entry.projName, s, p.param, text)) {
+    d.reason = none;
+    return d;
   }
   d.ok = true;
-  d.proj = text + Ellipsoid(s, sphere) + " +units=m +no_defs";
+  d.proj = text + " +units=m +no_defs";
   return d;
 }
 

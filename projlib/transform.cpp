@@ -1,8 +1,9 @@
 // The transformation entries, one point and a batch: set-up cache,
-// direction, dispatch by code.
+// direction, dispatch by code through the one table of codes.
 #include <cmath>
 #include <iterator>
 
+#include "projlib/codes.h"
 #include "projlib/constants.h"
 #include "projlib/families.h"
 #include "projlib/projlib.h"
@@ -10,32 +11,33 @@
 namespace quintaro::projlib {
 namespace {
 
-struct ProjectionCode {
-  std::int16_t code;
-  const char* projection;
-  SetupStep setup;
-  ForwardStep forward;
-  ForwardBatchStep forwardBatch;
-};
-
 // The projection codes, in code order.
+// (slots: the last slot used, the scale factor's, the latitudes'.)
 constexpr ProjectionCode kProjectionCodes[] = {
     {1, "transverse Mercator", TransverseMercatorSetup, TransverseMercatorForward,
-     TransverseMercatorForwardBatch},
+     TransverseMercatorForwardBatch,
+     "tmerc", {4, 4, {0, 0, 0}}, TransverseMercatorDefinition},
     {2, "Albers equal-area conic", AlbersSetup, AlbersForward,
-     AlbersForwardBatch},
+     AlbersForwardBatch,
+     "aea", {5, 0, {3, 4, 0}}, ConicDefinition},
     {3, "Lambert conformal conic", LambertConformalSetup, LambertConformalForward,
-     LambertConformalForwardBatch},
+     LambertConformalForwardBatch,
+     "lcc", {5, 0, {3, 4, 0}}, ConicDefinition},
     {4, "Mercator", MercatorSetup, MercatorForward,
-     MercatorForwardBatch},
+     MercatorForwardBatch,
+     "merc", {3, 0, {0, 0, 0}}, MercatorDefinition},
     {5, "polyconic", PolyconicSetup, PolyconicForward,
-     PolyconicForwardBatch},
+     PolyconicForwardBatch,
+     "poly", {3, 0, {0, 0, 0}}, PolyconicDefinition},
     {6, "transverse Mercator", TransverseMercatorSetup, TransverseMercatorForward,
-     TransverseMercatorForwardBatch},
+     TransverseMercatorForwardBatch,
+     "tmerc", {4, 4, {0, 0, 0}}, TransverseMercatorDefinition},
     {7, "oblique Mercator", ObliqueMercatorSetup, ObliqueMercatorForward,
-     ObliqueMercatorForwardBatch},
+     ObliqueMercatorForwardBatch,
+     "omerc", {9, 3, {4, 6, 8}}, ObliqueMercatorDefinition},
     {8, "equidistant conic", EquidistantConicSetup, EquidistantConicForward,
-     EquidistantConicForwardBatch},
+     EquidistantConicForwardBatch,
+     "eqdc", {5, 0, {3, 4, 0}}, ConicDefinition},
 };
 
 // The table holds codes 1, 2, ... in order, so the entry of a code is at
@@ -47,11 +49,6 @@ constexpr bool CodesInOrder() {
   return true;
 }
 static_assert(CodesInOrder());
-
-const ProjectionCode* FindCode(std::int16_t code) {
-  if (code < 1 || code > static_cast<std::int16_t>(std::size(kProjectionCodes))) return nullptr;
-  return &kProjectionCodes[code - 1];
-}
 
 constexpr const char* kIllegalProjection = "ILLEGAL PROJECTION";
 
@@ -70,6 +67,11 @@ void CommonSetup(ProjectionSetup& s, const double param[10]) {
 }
 
 }  // namespace
+
+const ProjectionCode* FindCode(std::int16_t code) {
+  if (code < 1 || code > static_cast<std::int16_t>(std::size(kProjectionCodes))) return nullptr;
+  return &kProjectionCodes[code - 1];
+}
 
 bool SetUpProjection(std::int16_t code, const double param[10],
                      ProjectionSetup& setup, Messages& messages) {
