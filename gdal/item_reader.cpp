@@ -23,6 +23,14 @@ bool ItemReader::Open() {
   const std::uint8_t* header = index_.Record(mapdb::kHeaderRecord);
   if (header == nullptr) return false;
   lastItem_ = mapdb::LastItemVisited(mapdb::DecodeItemCount(header), index_.RecordsHeld());
+  if (files_.kind == mapdb::kGeodetic && files_.parameters) {
+    // The set-up runs here, not on the first point read: every point then
+    // takes the batch road, and an item's points come out the same whichever
+    // item a reader loads first (the extent's reader, a layer's, GetFeature's).
+    previousProjectionCode_ = files_.parameters->code;
+    projlib::SetUpProjection(files_.parameters->code, files_.parameters->param, setup_,
+                             messages_);
+  }
   // The item field is a 32-bit integer: an index file of more than 2^31
   // items (a file beyond 40 GB) is read up to there.
   if (lastItem_ > kLastItemNumber) {

@@ -70,8 +70,8 @@ class ItemReader {
   double value1_[mapdb::kPointBufferSize];
   double value2_[mapdb::kPointBufferSize];
   bool refused_[mapdb::kPointBufferSize];
-  // The projection state of this reader: its own set-up, made on its first
-  // point.
+  // The projection state of this reader: its own set-up, made when it
+  // opens.
   std::int16_t previousProjectionCode_ = 0;
   projlib::ProjectionSetup setup_;
   DebugMessages messages_;

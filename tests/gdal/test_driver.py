@@ -292,6 +292,37 @@ point 88 -100
 """
 
 
+def projected_sheet():
+    """A site, then 40 lines of 7 points on the sheet of the TM parameters."""
+    text = "kind G\ntitle SHEET\ncorner 39 -106\ncorner 39 -105\ncorner 40 -105\n" \
+           "corner 40 -106\nitem 150 1\npoint 39.5 -105.5\n"
+    for k in range(40):
+        text += f"item 12 {k + 2}\n"
+        for j in range(7):
+            text += f"point {39.01 + 0.0237 * k + 0.00113 * j:.6f} " \
+                    f"{-105.99 + 0.0241 * k + 0.0117 * j:.6f}\n"
+    return text
+
+
+def test_projected_points_do_not_depend_on_which_item_a_reader_loads_first(
+        gdal, make_database, tmp_path):
+    prj = tmp_path / "TM.prj"
+    prj.write_text(TM_PARAMETERS)
+    ndx = make_database(projected_sheet())
+    dataset = opened(gdal, ndx, f"PARAMETERS={prj}")
+    lines = dataset.GetLayerByName("lines")
+    lines.ResetReading()
+    read = {f.GetFID(): f.GetGeometryRef().GetPoints() for f in lines}
+    assert len(read) == 40
+    xs = [x for points in read.values() for x, _ in points]
+    ys = [y for points in read.values() for _, y in points]
+    assert lines.GetExtent() == (min(xs), max(xs), min(ys), max(ys))
+    # Each item as the first one a fresh reader loads: the very same numbers.
+    for fid, points in read.items():
+        fresh = opened(gdal, ndx, f"PARAMETERS={prj}")
+        assert fresh.GetLayerByName("lines").GetFeature(fid).GetGeometryRef().GetPoints() == points, fid
+
+
 def test_points_the_projection_refuses_are_left_out(gdal, make_database, tmp_path):
     prj = tmp_path / "MERC.prj"
     prj.write_text(MERCATOR_PARAMETERS)
