@@ -65,12 +65,14 @@ bool OneParallel(const StandardParallels& p) {
   return std::fabs(p.phi1 - p.phi2) < kEpsilon;
 }
 
-// Common end of the three forward steps, from the radius rho of the
-// point's parallel. A result that is not a finite number is not written.
+// The angle theta of the point's meridian on the developed cone.
 double ConicTheta(const ProjectionSetup& s, double lambda) {
   return s.n * AdjustLongitude(lambda - s.lambda0);
 }
 
+// Common end of the three forward steps, from the radius rho of the
+// point's parallel and the sine and cosine of its theta. A result that is
+// not a finite number is not written.
 bool ConicEndFromSinCos(const ProjectionSetup& s, double rho, double sintheta,
                         double costheta, double& x, double& y) {
   const double px = rho * sintheta;
@@ -81,6 +83,7 @@ bool ConicEndFromSinCos(const ProjectionSetup& s, double rho, double sintheta,
   return true;
 }
 
+// The same end from the point's longitude, for the per-point steps.
 bool ConicEnd(const ProjectionSetup& s, double lambda, double rho,
               TransformOutput& out) {
   const double theta = ConicTheta(s, lambda);
