@@ -35,7 +35,6 @@
 namespace quintaro::projlib {
 namespace {
 
-constexpr double kMetresPerKilometre = 1000.0;
 constexpr double kRightAngleDegrees = 90.0;
 
 constexpr const char* kAxesNotPositive =
@@ -99,11 +98,12 @@ const char* RefusedParameters(const ProjectionParameters& p) {
   return "";
 }
 
-// The ellipsoid in metres: +R for a sphere, else +a and +b.
+// The ellipsoid in metres (the axes times kOutputScale, as the projected
+// points): +R for a sphere, else +a and +b.
 std::string Ellipsoid(const ProjectionSetup& s, bool sphere) {
-  if (sphere) return " +R=" + Number(s.a * kMetresPerKilometre);
-  return " +a=" + Number(s.a * kMetresPerKilometre) +
-         " +b=" + Number(s.b * kMetresPerKilometre);
+  if (sphere) return " +R=" + Number(s.a * kOutputScale);
+  return " +a=" + Number(s.a * kOutputScale) +
+         " +b=" + Number(s.b * kOutputScale);
 }
 
 std::string Degrees(const char* name, double degrees) {
