@@ -70,9 +70,7 @@ void ReadItemPoints(Conversion& c, float first, int count, double* value1,
     return;
   }
   // Runs of consecutive records, decoded from the channel's window.
-  const std::size_t length = c.kind == mapdb::kGeodetic
-                                 ? mapdb::kGeodeticRecordLength
-                                 : mapdb::kCartesianRecordLength;
+  const auto length = static_cast<std::size_t>(mapdb::CoordinateRecordLength(c.kind));
   std::uint8_t bytes[kRecordsPerRead * mapdb::kGeodeticRecordLength];
   auto record = static_cast<std::int64_t>(first);
   while (read < count) {
