@@ -53,13 +53,15 @@ char* Append(char* out, std::string_view text) {
   return out;
 }
 
+// FormatCoordinateField is that field for 2 decimals, unmarked: it takes its
+// own quick road where the width allows and FormatNumberField elsewhere.
 char* AppendCoordinate(char* out, double value, int width) {
-  if (width >= console::kCoordinateFieldMinWidth && kCoordinateDecimals == 2 &&
-      kFileOverflow == Overflow::kUnmarked) {
+  if constexpr (kCoordinateDecimals == 2 && kFileOverflow == Overflow::kUnmarked) {
     return console::FormatCoordinateField(out, value, width);
+  } else {
+    return FormatNumberField(out, value, false, width, kCoordinateDecimals,
+                             kFileOverflow);
   }
-  return FormatNumberField(out, value, false, width, kCoordinateDecimals,
-                           kFileOverflow);
 }
 
 char* AppendInteger(char* out, float value, int width) {
