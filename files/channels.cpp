@@ -329,11 +329,24 @@ std::uint64_t Channels::RecordsHeld(int channel) const {
   return ch.recordsHeld;
 }
 
-void Channels::ReadRecord(int channel, std::int64_t record, std::span<std::uint8_t> out) {
+Channels::Channel& Channels::RecordChannel(int channel, std::int64_t record) {
   if (!IsOpen(channel)) Fail(kBadFileNameOrNumber, kNoName, Operation::kRead);
   Channel& ch = *channels_[channel];
   if (ch.mode != Mode::kRecords) Fail(kBadFileMode, ch.name, Operation::kRead);
   if (record < 1) Fail(kBadFileNameOrNumber, ch.name, Operation::kRead);
+  return ch;
+}
+
+Channels::Channel& Channels::WritingChannel(int channel) {
+  if (!IsOpen(channel)) Fail(kBadFileNameOrNumber, kNoName, Operation::kWrite);
+  Channel& ch = *channels_[channel];
+  if (ch.mode != Mode::kWrite) Fail(kBadFileMode, ch.name, Operation::kWrite);
+  if (ch.failed) Fail(ch.failure, ch.name, Operation::kWrite);
+  return ch;
+}
+
+void Channels::ReadRecord(int channel, std::int64_t record, std::span<std::uint8_t> out) {
+  Channel& ch = RecordChannel(channel, record);
 
   const auto length = static_cast<std::uint64_t>(ch.recordLength);
   const std::size_t wanted = std::min<std::size_t>(out.size(), ch.recordLength);
@@ -415,10 +428,7 @@ void Channels::ReadRecord(int channel, std::int64_t record, std::span<std::uint8
 
 std::size_t Channels::ReadRecords(int channel, std::int64_t record,
                                   std::span<std::uint8_t> out) {
-  if (!IsOpen(channel)) Fail(kBadFileNameOrNumber, kNoName, Operation::kRead);
-  Channel& ch = *channels_[channel];
-  if (ch.mode != Mode::kRecords) Fail(kBadFileMode, ch.name, Operation::kRead);
-  if (record < 1) Fail(kBadFileNameOrNumber, ch.name, Operation::kRead);
+  Channel& ch = RecordChannel(channel, record);
   const auto length = static_cast<std::size_t>(ch.recordLength);
   const std::size_t wanted = out.size() / length;
   if (wanted == 0) return 0;
@@ -522,10 +532,7 @@ void Channels::FlushBlock(int channel) {
 }
 
 void Channels::Write(int channel, std::string_view bytes) {
-  if (!IsOpen(channel)) Fail(kBadFileNameOrNumber, kNoName, Operation::kWrite);
-  Channel& ch = *channels_[channel];
-  if (ch.mode != Mode::kWrite) Fail(kBadFileMode, ch.name, Operation::kWrite);
-  if (ch.failed) Fail(ch.failure, ch.name, Operation::kWrite);
+  Channel& ch = WritingChannel(channel);
   while (!bytes.empty()) {
     const std::size_t room = ch.buffer.size() - ch.used;
     const std::size_t n = std::min(room, bytes.size());
@@ -537,18 +544,12 @@ void Channels::Write(int channel, std::string_view bytes) {
 }
 
 std::span<char> Channels::FreeSpace(int channel) {
-  if (!IsOpen(channel)) Fail(kBadFileNameOrNumber, kNoName, Operation::kWrite);
-  Channel& ch = *channels_[channel];
-  if (ch.mode != Mode::kWrite) Fail(kBadFileMode, ch.name, Operation::kWrite);
-  if (ch.failed) Fail(ch.failure, ch.name, Operation::kWrite);
+  Channel& ch = WritingChannel(channel);
   return {reinterpret_cast<char*>(ch.buffer.data()) + ch.used, ch.buffer.size() - ch.used};
 }
 
 void Channels::Wrote(int channel, std::size_t bytes) {
-  if (!IsOpen(channel)) Fail(kBadFileNameOrNumber, kNoName, Operation::kWrite);
-  Channel& ch = *channels_[channel];
-  if (ch.mode != Mode::kWrite) Fail(kBadFileMode, ch.name, Operation::kWrite);
-  if (ch.failed) Fail(ch.failure, ch.name, Operation::kWrite);
+  Channel& ch = WritingChannel(channel);
   ch.used += std::min(bytes, ch.buffer.size() - ch.used);
   if (ch.used == ch.buffer.size()) FlushBlock(channel);
 }

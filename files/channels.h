@@ -120,6 +120,11 @@ class Channels {
  private:
   struct Channel;
   void BeginOpen(int channel, const std::string& fileName);
+  // The channel of a record read of `record`, and of a write: each fails
+  // as its operation does on a channel that is not open, not open that
+  // way, (records) on a record number below 1 or (writes) after a failure.
+  Channel& RecordChannel(int channel, std::int64_t record);
+  Channel& WritingChannel(int channel);
   void FlushBlock(int channel);
   std::unique_ptr<Channel> channels_[kLastChannel + 1];
   FaultHook faultHook_;
