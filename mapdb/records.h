@@ -24,7 +24,6 @@ constexpr int kHeaderRecord = 1;       // index file: count and kind
 constexpr int kTitleRecord = 1;        // coordinate file: the title
 constexpr int kFirstCornerRecord = 2;  // coordinate file: corners 1 to 4
 constexpr int kCorners = 4;
-constexpr int kFirstItemRecord = 2;    // index file: item k is record k + 1
 
 // Conversions of Microsoft Binary Format reals to IEEE reals, exact.
 float MbfSingle(const std::uint8_t bytes[4]);
