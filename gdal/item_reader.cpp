@@ -89,11 +89,9 @@ bool ItemReader::LoadPoints(Item& item) {
     loaded = projlib::ProjectItemPoints(value2_, value1_, read, item.x, item.y, refused_,
                                         previousProjectionCode_, *files_.parameters, setup_,
                                         messages_);
-  } else {
-    if (kind == mapdb::kGeodetic) {
-      // x = longitude (value 2), y = latitude (value 1).
-      for (int j = 1; j <= read; ++j) std::swap(item.x[j], item.y[j]);
-    }
+  } else if (kind == mapdb::kGeodetic) {
+    // x = longitude (value 2), y = latitude (value 1).
+    for (int j = 1; j <= read; ++j) std::swap(item.x[j], item.y[j]);
   }
   // An item whose points could not all be read has none.
   item.loaded = complete ? loaded : 0;

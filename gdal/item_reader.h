@@ -5,8 +5,7 @@
 // (at most 5000); when a parameter set is given, a geodetic item's points
 // are projected as one batch and scaled by kOutputScale
 // (projlib::ProjectItemPoints), a point the projection refuses left out;
-// the loop ends at the last item whose record
-// the index file holds.
+// the loop ends at the last item whose record the index file holds.
 //
 // Without a parameter set a geodetic point is x = longitude, y = latitude
 // in degrees; a Cartesian point is x = value 1, y = value 2 as stored.
@@ -60,7 +59,6 @@ class ItemReader {
   bool LoadPoints(Item& item);
 
  private:
-
   const DatabaseFiles& files_;
   RecordFile index_;
   RecordFile coordinates_;
