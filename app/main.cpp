@@ -85,7 +85,12 @@ int main(int argc, char** argv) {
   }
   auto console = quintaro::console::MakeConsole();
   quintaro::files::Channels channels;
-  const int status = quintaro::driver::RunConverter(*console, channels);
+  quintaro::driver::RunReport report;
+  const int status = quintaro::driver::RunConverter(*console, channels, &report);
+  // The terminal's screen was cleared after every database: what each one
+  // reported goes to the restored terminal. Line mode has shown it all.
+  const bool terminal = console->LiveProgress();
   quintaro::console::RestoreTerminal();
+  if (terminal) report.Print(stdout);
   return status;
 }

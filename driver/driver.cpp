@@ -12,7 +12,7 @@
 #include "driver/parameter_file.h"
 #include "driver/steps.h"
 #include "export/export.h"
-#include "mapdb/mapdb.h"
+#include "mapdb/records.h"
 #include "projlib/parameters.h"
 
 namespace quintaro::driver {
@@ -71,14 +71,44 @@ void ReadProjectionFile(RunState& run) {
   }
 }
 
-// The database header: the item count and the four stored corners.
-void ReadHeaderAndCorners(RunState& run) {
-  const mapdb::DatabaseHeader header =
-      mapdb::ReadDatabaseHeader(run.channels, run.databaseKind);
+// The database header: the item count and the four stored corners, read
+// again for every parameter file. false when a file no longer holds them
+// (it shrank since it was opened): the reason has been shown.
+bool ReadHeaderAndCorners(RunState& run) {
+  mapdb::DatabaseHeader header;
+  const mapdb::HeaderStatus status = run.database->ReadHeader(run.databaseKind, header);
+  if (status != mapdb::HeaderStatus::kRead) {
+    ShowUnreadable(run.console, status);
+    run.report.Current()->unreadable = true;
+    return false;
+  }
   run.itemCount = header.itemCount;
   for (int i = 1; i <= kCornerCount; ++i) {
     for (int k = 1; k <= kCornerValues; ++k) {
       run.corners.storedCorner[i][k] = header.storedCorner[i][k];
+    }
+  }
+  return true;
+}
+
+// Asks for database names until one opens. false when the run is to end
+// (an empty name).
+bool OpenNextDatabase(RunState& run) {
+  for (;;) {
+    run.databaseName = AskDatabaseName(run.console);
+    if (run.databaseName.empty()) return false;
+    run.database.emplace(run.indexSource, run.coordinateSource);
+    const OpenedDatabase opened =
+        OpenDatabase(run.channels, run.console, run.databaseName, *run.database);
+    if (opened.outcome == OpenOutcome::kOpened) {
+      run.databaseKind = opened.kind;
+      run.report.Begin(run.databaseName);
+      return true;
+    }
+    if (opened.outcome == OpenOutcome::kUnreadable) {
+      DatabaseReport& report = run.report.Begin(run.databaseName);
+      report.unreadable = true;
+      report.lines.emplace_back(HeaderProblemText(opened.problem));
     }
   }
 }
@@ -88,13 +118,8 @@ void ReadHeaderAndCorners(RunState& run) {
 std::optional<int> ConvertOneDatabase(RunState& run) {
   console::Console& console = run.console;
   console.Clear();
-  std::optional<char> kind;
-  do {
-    run.databaseName = AskDatabaseName(console);
-    if (run.databaseName.empty()) return kExitNormal;
-    kind = OpenDatabase(run.channels, console, run.databaseName);
-  } while (!kind);
-  run.databaseKind = *kind;
+  if (!OpenNextDatabase(run)) return kExitNormal;
+  DatabaseReport& report = *run.report.Current();
 
   // The parameters, the header and the corners. When the parameters of a
   // geodetic database project not one of its corners, the map has no
@@ -105,9 +130,13 @@ std::optional<int> ConvertOneDatabase(RunState& run) {
     if (geodetic) ReadProjectionFile(run);
     // Every database, and every parameter file, gets a fresh set-up.
     run.previousProjectionCode = 0;
-    ReadHeaderAndCorners(run);
+    if (!ReadHeaderAndCorners(run)) {
+      run.channels.CloseAll();
+      return std::nullopt;
+    }
+    report.lines.clear();
     const int cornersInExtent = ComputeMapExtent(run);
-    ShowCorners(console, run.corners);
+    ShowCorners(console, run.corners, &report.lines);
     if (!geodetic || cornersInExtent > 0) break;
     ShowNoCornerProjected(console);
   }
@@ -122,12 +151,14 @@ std::optional<int> ConvertOneDatabase(RunState& run) {
   const exporter::SiteHeader siteHeader = exporter::AskSiteHeader(console);
   exporter::WriteSiteHeader(run.channels, siteHeader);
 
-  exporter::ConsoleMessages messages(console);
+  exporter::ConsoleMessages messages(console, &report.lines);
   exporter::Conversion conversion{
-      run.channels,          console,   run.databaseKind, run.itemCount,
-      run.parameters,        run.previousProjectionCode,  run.setup,
-      messages,              run.points,
+      run.channels,   *run.database,  console,
+      run.databaseKind, run.itemCount, run.parameters,
+      run.previousProjectionCode, run.setup, messages,
+      run.points,     report.figures,
   };
+  report.converted = true;
   exporter::ConvertItems(conversion);
 
   run.channels.CloseAll();
@@ -192,15 +223,13 @@ int StopOnInputEnded(RunState& run, const console::InputEnded& ended) {
   return kExitInputEnded;
 }
 
-}  // namespace
-
-int RunConverter(console::Console& console, files::Channels& channels) {
-  RunState run(console, channels);
+int Run(RunState& run) {
   try {
-    ShowTitleScreen(console);
+    ShowTitleScreen(run.console);
     for (;;) {
       if (const std::optional<int> status = ConvertOneDatabase(run)) {
-        return *status;
+        // A run that met damage and nothing worse says so.
+        return *status == kExitNormal && run.report.AnyDamage() ? kExitDamaged : *status;
       }
     }
   } catch (const files::FileFailure& failure) {
@@ -210,6 +239,15 @@ int RunConverter(console::Console& console, files::Channels& channels) {
   } catch (const console::InputEnded& ended) {
     return StopOnInputEnded(run, ended);
   }
+}
+
+}  // namespace
+
+int RunConverter(console::Console& console, files::Channels& channels, RunReport* report) {
+  RunState run(console, channels);
+  const int status = Run(run);
+  if (report != nullptr) *report = run.report;
+  return status;
 }
 
 }  // namespace quintaro::driver

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "driver/run_report.h"
 #include "files/channels.h"
 
 namespace quintaro::driver {
@@ -12,9 +13,14 @@ namespace quintaro::driver {
 constexpr int kExitNormal = 0;
 constexpr int kExitFileFailure = 1;
 constexpr int kExitInputEnded = 2;
+// The run ended normally, but a database was damaged: a file ends before
+// a record that it should hold (the lines that said so were written).
+constexpr int kExitDamaged = 3;
 constexpr int kExitInterrupted = 130;
 
 // Runs the converter until the operator ends it; returns the exit status.
-int RunConverter(console::Console& console, files::Channels& channels);
+// What each database reported is left in `report` when it is given.
+int RunConverter(console::Console& console, files::Channels& channels,
+                 RunReport* report = nullptr);
 
 }  // namespace quintaro::driver

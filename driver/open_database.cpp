@@ -9,7 +9,9 @@
 #include <cstdint>
 
 #include "console/answers.h"
-#include "mapdb/mapdb.h"
+#include "driver/run_report.h"
+#include "driver/steps.h"
+#include "mapdb/records.h"
 
 namespace quintaro::driver {
 
@@ -62,51 +64,64 @@ class CloseOnExit {
 
 }  // namespace
 
-std::optional<char> OpenDatabase(files::Channels& channels, console::Console& console,
-                                 const std::string& databaseName) {
+void ShowUnreadable(console::Console& console, mapdb::HeaderStatus problem) {
+  console.WriteLine(HeaderProblemText(problem));
+  console.WriteLine(kReturningForReentry);
+}
+
+OpenedDatabase OpenDatabase(files::Channels& channels, console::Console& console,
+                            const std::string& databaseName, mapdb::Database& database) {
   // Shown and looked for as typed; the file actually opened may differ in case.
   const std::string indexName = databaseName + kIndexExtension;
   const std::string coordinateName = databaseName + kCoordinateExtension;
   const std::string indexPath = files::ResolveIgnoringCase(indexName);
   const std::string coordinatePath = files::ResolveIgnoringCase(coordinateName);
 
-  auto notFound = [&](const std::string& name) -> std::optional<char> {
+  OpenedDatabase opened;
+  auto notFound = [&](const std::string& name) {
     console.WriteLine(std::string(kNotFound) + name);
-    return std::nullopt;
+    opened.outcome = OpenOutcome::kMissing;
+    return opened;
+  };
+  auto unreadable = [&](mapdb::HeaderStatus problem) {
+    ShowUnreadable(console, problem);
+    opened.outcome = OpenOutcome::kUnreadable;
+    opened.problem = problem;
+    return opened;
   };
 
   try {
-    channels.OpenRecords(mapdb::kIndexChannel, indexPath, mapdb::kIndexRecordLength);
+    channels.OpenRandom(kIndexChannel, indexPath);
   } catch (const files::FileFailure& failure) {
     if (failure.code == files::kFileNotFound) return notFound(indexName);
     throw;
   }
-  CloseOnExit closeIndex(channels, mapdb::kIndexChannel);
+  CloseOnExit closeIndex(channels, kIndexChannel);
   // Told before the kind question, which would be wasted on a half database.
-  if (Missing(coordinatePath)) {
-    closeIndex.Release();
-    channels.Close(mapdb::kIndexChannel);
-    return notFound(coordinateName);
-  }
+  if (Missing(coordinatePath)) return notFound(coordinateName);
 
-  std::array<std::uint8_t, mapdb::kIndexRecordLength> header{};
-  channels.ReadRecord(mapdb::kIndexChannel, mapdb::kHeaderRecord, header);
-  char kind = mapdb::DecodeKindLetter(header.data());
+  mapdb::IndexHeader header;
+  const mapdb::HeaderStatus indexStatus = database.ReadIndexHeader(header);
+  if (indexStatus != mapdb::HeaderStatus::kRead) return unreadable(indexStatus);
+  char kind = header.kindLetter;
   if (kind != mapdb::kGeodetic && kind != mapdb::kCartesian) kind = AskKind(console);
 
   try {
-    channels.OpenRecords(mapdb::kCoordinateChannel, coordinatePath,
-                         mapdb::CoordinateRecordLength(kind));
+    channels.OpenRandom(kCoordinateChannel, coordinatePath);
   } catch (const files::FileFailure& failure) {
-    if (failure.code == files::kFileNotFound) {
-      closeIndex.Release();
-      channels.Close(mapdb::kIndexChannel);
-      return notFound(coordinateName);
-    }
+    if (failure.code == files::kFileNotFound) return notFound(coordinateName);
     throw;
   }
+  CloseOnExit closeCoordinates(channels, kCoordinateChannel);
+  mapdb::DatabaseHeader full;
+  const mapdb::HeaderStatus status = database.ReadHeader(kind, full);
+  if (status != mapdb::HeaderStatus::kRead) return unreadable(status);
+
   closeIndex.Release();
-  return kind;
+  closeCoordinates.Release();
+  opened.outcome = OpenOutcome::kOpened;
+  opened.kind = kind;
+  return opened;
 }
 
 }  // namespace quintaro::driver

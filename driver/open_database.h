@@ -1,22 +1,43 @@
 // Opening a DORVA database for a conversion: the two files on their
-// channels, and the operator's answer when the index does not tell the kind.
+// channels, the model of the database over them, and the operator's answer
+// when the index does not tell the kind.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "console/console.h"
 #include "files/channels.h"
+#include "mapdb/database.h"
 
 namespace quintaro::driver {
 
+// The channels of a database's two files.
+constexpr int kIndexChannel = 2;
+constexpr int kCoordinateChannel = 3;
+
+enum class OpenOutcome {
+  kOpened,
+  kMissing,     // "FILE NOT FOUND: " and the file's name were written
+  kUnreadable,  // a file does not hold its header or corners: the reason
+                // and "RETURNING TO ALLOW RE-ENTRY." were written
+};
+
+struct OpenedDatabase {
+  OpenOutcome outcome = OpenOutcome::kMissing;
+  char kind = 0;  // kOpened: "G" or "C"
+  mapdb::HeaderStatus problem = mapdb::HeaderStatus::kRead;  // kUnreadable: why
+};
+
 // Opens NAME.NDX on channel 2 and NAME.LSF on channel 3 (read only, each
-// name matched ignoring case when it does not exist as typed) and returns
-// the kind, asking the operator when the index does not tell it. When a file
-// is missing, writes "FILE NOT FOUND: " and its name as a line and returns
-// nullopt with nothing opened. Other failures throw files::FileFailure.
-std::optional<char> OpenDatabase(files::Channels& channels,
-                                 console::Console& console,
-                                 const std::string& databaseName);
+// name matched ignoring case when it does not exist as typed) and reads
+// them through `database` (a model over those two channels): the index
+// header, the kind (asking the operator when the index does not tell it),
+// the title and the corners. Unless it is kOpened, nothing is left open.
+// Other failures throw files::FileFailure.
+OpenedDatabase OpenDatabase(files::Channels& channels, console::Console& console,
+                            const std::string& databaseName, mapdb::Database& database);
+
+// The two lines after a database that cannot be read.
+void ShowUnreadable(console::Console& console, mapdb::HeaderStatus problem);
 
 }  // namespace quintaro::driver

@@ -53,7 +53,8 @@ int ComputeMapExtent(RunState& run) {
   c.eastEdge = -kExtentSeed;
   c.southEdge = kExtentSeed;
   c.northEdge = -kExtentSeed;
-  exporter::ConsoleMessages messages(run.console);
+  DatabaseReport* report = run.report.Current();
+  exporter::ConsoleMessages messages(run.console, report != nullptr ? &report->lines : nullptr);
 
   int inExtent = 0;
   for (int i = 1; i <= kCornerCount; ++i) {
@@ -93,11 +94,13 @@ int ComputeMapExtent(RunState& run) {
   return inExtent;
 }
 
-void ShowCorners(console::Console& console, const exporter::MapCorners& corners) {
+void ShowCorners(console::Console& console, const exporter::MapCorners& corners,
+                 std::vector<std::string>* kept) {
+  exporter::ConsoleMessages lines(console, kept);
   std::string line;
   for (int i = 1; i <= kCornerCount; ++i) {
     if (!corners.cornerProjected[i]) {
-      console.WriteLine(kCornerNotProjected);
+      lines.Line(kCornerNotProjected);
       continue;
     }
     const console::FieldValue values[] = {
@@ -107,7 +110,7 @@ void ShowCorners(console::Console& console, const exporter::MapCorners& corners)
     line.clear();
     console::FormatTemplate(line, kCornerTemplate, values,
                             console::Overflow::kMarked);
-    console.WriteLine(line);
+    lines.Line(line);
   }
 }
 

@@ -4,10 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
+#include "driver/channel_records.h"
+#include "driver/open_database.h"
+#include "driver/run_report.h"
 #include "export/export.h"
 #include "files/channels.h"
 #include "projlib/projlib.h"
@@ -74,6 +79,13 @@ struct RunState {
 
   console::Console& console;
   files::Channels& channels;
+  // The database of the cycle, read through channels 2 and 3; made anew
+  // for every database.
+  ChannelRecords indexSource{channels, kIndexChannel};
+  ChannelRecords coordinateSource{channels, kCoordinateChannel};
+  std::optional<mapdb::Database> database;
+  // What every database of the run reported.
+  RunReport report;
 
   std::string databaseName;
   char databaseKind = 0;
@@ -123,8 +135,10 @@ void ShowTitleScreen(console::Console& console);
 // seeds.
 int ComputeMapExtent(RunState& run);
 
-// The four corner lines at the cursor.
-void ShowCorners(console::Console& console, const exporter::MapCorners& corners);
+// The four corner lines at the cursor (a copy of each kept in `kept` when
+// given).
+void ShowCorners(console::Console& console, const exporter::MapCorners& corners,
+                 std::vector<std::string>* kept = nullptr);
 
 // The two lines at the cursor after the corner lines when not one corner of
 // a geodetic database could be projected: the parameters are asked for

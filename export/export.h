@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "files/channels.h"
 #include "mapdb/classes.h"
+#include "mapdb/database.h"
 #include "mapdb/records.h"
 #include "projlib/projlib.h"
 
@@ -86,43 +88,52 @@ using mapdb::ItemClass;
 using mapdb::ItemClassRange;
 using mapdb::kItemClasses;
 
-struct LabelPoint {
-  double x = 0, y = 0;
-};
-
-// The label point of a vector item of `pointCount` points: the midpoint of
-// two points, point 2 of three, otherwise point n/2 (a half to the even
-// neighbour). nullopt below 2 points.
-std::optional<LabelPoint> ChooseLabelPoint(std::int16_t pointCount,
-                                           const PointBuffer& points);
-
 // The last item number the loop converts (mapdb/records.h).
 using mapdb::kMaxItemNumber;
 using mapdb::LastItemNumber;
 
-// Sends the projection library's lines to the console.
+// Sends the lines of the item loop and of the projection library to the
+// console, at the cursor, and keeps a copy of each in `kept` when it is
+// given.
 class ConsoleMessages : public projlib::Messages {
  public:
-  explicit ConsoleMessages(console::Console& console) : console_(console) {}
+  explicit ConsoleMessages(console::Console& console,
+                           std::vector<std::string>* kept = nullptr)
+      : console_(console), kept_(kept) {}
   void Line(std::string_view text) override;
 
  private:
   console::Console& console_;
+  std::vector<std::string>* kept_;
+};
+
+// What the item loop found in a database.
+struct ConversionFigures {
+  mapdb::DamageTally tally;        // items loaded, points held, damage
+  std::int64_t refusedPoints = 0;  // held points that the projection refused
+  std::int64_t indexItems = 0;     // item records that the index file holds
+  bool indexEnds = false;          // fewer of them than ItemCount counts
 };
 
 // What the item loop reads and updates.
 struct Conversion {
-  files::Channels& channels;
+  files::Channels& channels;  // the three output files
+  mapdb::Database& database;
   console::Console& console;
   char kind;  // 'G' or 'C'
   float itemCount;
   const projlib::ProjectionParameters& parameters;
   std::int16_t& previousProjectionCode;
   projlib::ProjectionSetup& setup;
-  projlib::Messages& messages;
+  ConsoleMessages& messages;
   PointBuffer& points;
+  ConversionFigures& figures;
 };
 
 void ConvertItems(Conversion& conversion);
+
+// The line after the item loop when the index file holds fewer item
+// records than ItemCount counts.
+std::string IndexEndsLine(std::int64_t itemsHeld);
 
 }  // namespace quintaro::exporter

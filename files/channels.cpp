@@ -4,9 +4,8 @@
 //   text reading  - read(2) into a block buffer, served byte by byte;
 //   writing       - bytes collected in a block buffer that leaves with
 //                   write(2) when full and at Close;
-//   records       - fixed-length records served from a read-ahead window
-//                   refilled with pread(2); bytes the file does not hold
-//                   read as zero.
+//   random        - pread(2) at the offset asked for; the file's readers
+//                   keep windows of their own.
 //
 // A failed write is never silent: the failure is thrown from the Write or
 // Close that sent the block, and the channel's remaining bytes are dropped so
@@ -36,7 +35,7 @@ constexpr std::size_t kWriteBufferSize = 128 * 1024;
 // Permission bits of a created file, before the umask.
 constexpr mode_t kCreateMode = 0666;
 
-enum class Mode { kText, kWrite, kRecords };
+enum class Mode { kText, kWrite, kRandom };
 
 // Writing to a pipe with no reader, or beyond a file-size limit, must come
 // back as an error from write(2) to be reported with its code, not kill the
@@ -87,21 +86,6 @@ struct Channels::Channel {
   bool failed = false;
   int16_t failure = 0;  // the code a failed channel reported
 
-  // Records: the file's size when opened and the window buffer[0, windowLength)
-  // holding the file's bytes from windowStart.
-  int recordLength = 0;
-  std::uint64_t fileSize = 0;
-  // Records that start before fileSize, a short last one counted; kept with
-  // fileSize so that no record read divides.
-  std::uint64_t recordsHeld = 0;
-  void SetFileSize(std::uint64_t size) {
-    fileSize = size;
-    const auto length = static_cast<std::uint64_t>(recordLength);
-    recordsHeld = (size + length - 1) / length;
-  }
-  std::uint64_t windowStart = 0;
-  std::size_t windowLength = 0;
-  bool windowValid = false;
 };
 
 const char* FailureText(int code) {
@@ -293,8 +277,7 @@ void Channels::OpenForWriting(int channel, const std::string& fileName) {
   channels_[channel] = std::move(ch);
 }
 
-void Channels::OpenRecords(int channel, const std::string& fileName, int recordLength) {
-  if (recordLength < 1) Fail(kBadFileNameOrNumber, fileName, Operation::kOpen);
+void Channels::OpenRandom(int channel, const std::string& fileName) {
   BeginOpen(channel, fileName);
   // O_NONBLOCK keeps a FIFO given as a database from hanging the open; it
   // has no effect on a regular file.
@@ -313,27 +296,16 @@ void Channels::OpenRecords(int channel, const std::string& fileName, int recordL
     Fail(kPathFileAccessError, fileName, Operation::kOpen);
   }
   auto ch = std::make_unique<Channel>();
-  ch->mode = Mode::kRecords;
+  ch->mode = Mode::kRandom;
   ch->fd = fd;
   ch->name = fileName;
-  ch->recordLength = recordLength;
-  ch->SetFileSize(static_cast<std::uint64_t>(st.st_size));
-  ch->buffer.resize(std::max(kReadBufferSize, static_cast<std::size_t>(recordLength)));
   channels_[channel] = std::move(ch);
 }
 
-std::uint64_t Channels::RecordsHeld(int channel) const {
-  if (!IsOpen(channel)) return 0;
-  const Channel& ch = *channels_[channel];
-  if (ch.mode != Mode::kRecords) return 0;
-  return ch.recordsHeld;
-}
-
-Channels::Channel& Channels::RecordChannel(int channel, std::int64_t record) {
+Channels::Channel& Channels::RandomChannel(int channel) {
   if (!IsOpen(channel)) Fail(kBadFileNameOrNumber, kNoName, Operation::kRead);
   Channel& ch = *channels_[channel];
-  if (ch.mode != Mode::kRecords) Fail(kBadFileMode, ch.name, Operation::kRead);
-  if (record < 1) Fail(kBadFileNameOrNumber, ch.name, Operation::kRead);
+  if (ch.mode != Mode::kRandom) Fail(kBadFileMode, ch.name, Operation::kRead);
   return ch;
 }
 
@@ -345,118 +317,34 @@ Channels::Channel& Channels::WritingChannel(int channel) {
   return ch;
 }
 
-void Channels::ReadRecord(int channel, std::int64_t record, std::span<std::uint8_t> out) {
-  Channel& ch = RecordChannel(channel, record);
-
-  const auto length = static_cast<std::uint64_t>(ch.recordLength);
-  const std::size_t wanted = std::min<std::size_t>(out.size(), ch.recordLength);
-  const std::uint64_t index = static_cast<std::uint64_t>(record) - 1;
-  // Records that start at or after the end of the file read as zeros, with
-  // no offset computed (a huge record number must not overflow it).
-  if (index >= ch.recordsHeld) {
-    std::memset(out.data(), 0, out.size());
-    return;
-  }
-  const std::uint64_t offset = index * length;
-  // The usual case first, once per point of a database: a whole record of
-  // 16 or 8 bytes inside the window, copied with a copy of known size.
-  if (ch.windowValid && wanted == out.size() && offset >= ch.windowStart &&
-      offset - ch.windowStart + wanted <= ch.windowLength) {
-    const std::uint8_t* from = ch.buffer.data() + (offset - ch.windowStart);
-    constexpr std::size_t kGeodeticPoint = 16;
-    constexpr std::size_t kCartesianPoint = 8;
-    if (wanted == kGeodeticPoint) {
-      std::memcpy(out.data(), from, kGeodeticPoint);
-    } else if (wanted == kCartesianPoint) {
-      std::memcpy(out.data(), from, kCartesianPoint);
-    } else {
-      std::memcpy(out.data(), from, wanted);
-    }
-    return;
-  }
-  const bool inWindow = ch.windowValid && offset >= ch.windowStart &&
-                        offset - ch.windowStart + wanted <= ch.windowLength;
-  // A window that reaches the end of the file also answers a short last
-  // record: its missing bytes are zeros.
-  const bool windowAtEnd = ch.windowValid && ch.windowStart + ch.windowLength >= ch.fileSize;
-  const bool tailInWindow = windowAtEnd && offset >= ch.windowStart &&
-                            offset < ch.windowStart + ch.windowLength;
-  if (!inWindow && !tailInWindow) {
-    // Reading forward, the window starts at the record; reading backward, it
-    // ends with it.
-    std::uint64_t start = offset;
-    if (ch.windowValid && offset < ch.windowStart) {
-      const std::uint64_t end = offset + wanted;
-      start = end > ch.buffer.size() ? end - ch.buffer.size() : 0;
-    }
-    ch.windowValid = false;
-    if (faultHook_) {
-      if (int16_t code = faultHook_(Operation::kRead, channel, ch.name, start)) {
-        Fail(code, ch.name, Operation::kRead);
-      }
-    }
-    std::size_t got = 0;
-    const std::size_t capacity =
-        static_cast<std::size_t>(std::min<std::uint64_t>(ch.buffer.size(), ch.fileSize - start));
-    while (got < capacity) {
-      ssize_t n = ::pread(ch.fd, ch.buffer.data() + got, capacity - got,
-                          static_cast<off_t>(start + got));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        FailErrno(errno, ch.name, Operation::kRead);
-      }
-      if (n == 0) break;  // the file became shorter than when it was opened
-      got += static_cast<std::size_t>(n);
-    }
-    ch.windowStart = start;
-    ch.windowLength = got;
-    ch.windowValid = true;
-    // Whatever was not read is beyond the end of the file from now on.
-    if (got < capacity) ch.SetFileSize(start + got);
-    if (offset >= ch.fileSize) {
-      std::memset(out.data(), 0, out.size());
-      return;
-    }
-  }
-  const std::uint64_t from = offset - ch.windowStart;
-  const std::size_t available =
-      from < ch.windowLength ? static_cast<std::size_t>(ch.windowLength - from) : 0;
-  const std::size_t copied = std::min(available, wanted);
-  std::memcpy(out.data(), ch.buffer.data() + from, copied);
-  if (copied < out.size()) std::memset(out.data() + copied, 0, out.size() - copied);
+std::uint64_t Channels::FileSize(int channel) {
+  Channel& ch = RandomChannel(channel);
+  struct stat st {};
+  if (::fstat(ch.fd, &st) != 0) FailErrno(errno, ch.name, Operation::kRead);
+  return static_cast<std::uint64_t>(st.st_size);
 }
 
-std::size_t Channels::ReadRecords(int channel, std::int64_t record,
-                                  std::span<std::uint8_t> out) {
-  Channel& ch = RecordChannel(channel, record);
-  const auto length = static_cast<std::size_t>(ch.recordLength);
-  const std::size_t wanted = out.size() / length;
-  if (wanted == 0) return 0;
-  const std::uint64_t index = static_cast<std::uint64_t>(record) - 1;
-  // The first record through ReadRecord: it refills the window when needed
-  // and answers the records past the end and a short last one.
-  const auto inWindow = [&](std::uint64_t i) {
-    const std::uint64_t offset = i * length;
-    return ch.windowValid && i < ch.recordsHeld && offset >= ch.windowStart &&
-           offset - ch.windowStart + length <= ch.windowLength;
-  };
-  if (index >= ch.recordsHeld || !inWindow(index)) {
-    ReadRecord(channel, record, out.first(length));
-    if (index >= ch.recordsHeld) {
-      // Every later record is past the end too: zeros.
-      std::memset(out.data() + length, 0, (wanted - 1) * length);
-      return wanted;
+std::size_t Channels::ReadAt(int channel, std::uint64_t offset, std::span<std::uint8_t> out) {
+  Channel& ch = RandomChannel(channel);
+  if (faultHook_) {
+    if (int16_t code = faultHook_(Operation::kRead, channel, ch.name, offset)) {
+      Fail(code, ch.name, Operation::kRead);
     }
-    if (!inWindow(index)) return 1;  // a short last record
   }
-  // Whole records of the window, from the first one on.
-  const std::uint64_t windowEnd = ch.windowStart + ch.windowLength;
-  const std::uint64_t held = (windowEnd - index * length) / length;
-  const std::uint64_t inFile = ch.recordsHeld - index;
-  const auto n = static_cast<std::size_t>(
-      std::min<std::uint64_t>(std::min<std::uint64_t>(held, inFile), wanted));
-  std::memcpy(out.data(), ch.buffer.data() + (index * length - ch.windowStart), n * length);
-  return n;
+  // An offset beyond what off_t reaches is beyond the end of any file.
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return 0;
+  std::size_t got = 0;
+  while (got < out.size()) {
+    ssize_t n = ::pread(ch.fd, out.data() + got, out.size() - got,
+                        static_cast<off_t>(offset + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      FailErrno(errno, ch.name, Operation::kRead);
+    }
+    if (n == 0) break;  // the end of the file
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
 }
 
 int Channels::ReadByte(int channel) {

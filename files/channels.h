@@ -3,9 +3,9 @@
 // failure is always reported with one of the operator-visible failure codes
 // below, and so that tests can make any open, write, close or delete fail.
 //
-// Reading and writing are buffered: record reads are served from a read-ahead
-// buffer and writes leave in large blocks, never one system call per record
-// or per line.
+// Writing is buffered: writes leave in large blocks, never one system call
+// per line. Random reads go to the file as they are asked for: their callers
+// read whole windows at a time.
 #pragma once
 
 #include <cstdint>
@@ -58,8 +58,8 @@ constexpr int kLastChannel = 5;
 
 // A test hook consulted before each open, write (each block that leaves the
 // buffer), close and delete, and before each block read from a file (the
-// refill of a read buffer; the last argument is then the block's offset in
-// the file): returning a failure code makes that operation fail with it;
+// refill of a text buffer, a random read; the last argument is then the
+// block's offset in the file): returning a failure code makes that operation fail with it;
 // returning 0 lets it run.
 using FaultHook = std::function<int16_t(Operation op, int channel,
                                         const std::string& fileName,
@@ -77,24 +77,18 @@ class Channels {
   void OpenForReading(int channel, const std::string& fileName);
   // Created empty (truncated when it exists), for writing.
   void OpenForWriting(int channel, const std::string& fileName);
-  // Fixed-length records for random reading; read only, never created.
-  void OpenRecords(int channel, const std::string& fileName, int recordLength);
+  // Random reading (the files of a database); read only, never created.
+  // The file must be a regular file.
+  void OpenRandom(int channel, const std::string& fileName);
 
-  // Reads record `record` (1-based) into `out` (recordLength bytes). Bytes the
-  // file does not hold read as zero. Records must be >= 1.
-  void ReadRecord(int channel, std::int64_t record, std::span<std::uint8_t> out);
-  // Reads records `record`, `record` + 1, ... into `out` (whole records of
-  // recordLength bytes, as many as it holds) as ReadRecord would one by one,
-  // but stops after those the read-ahead window holds: the window is
-  // refilled, as ReadRecord refills it, only when it does not hold the first
-  // one. Returns how many records were copied (at least one when `out` has
-  // room for one). The loop of a long run of records, without a call per
-  // record.
-  std::size_t ReadRecords(int channel, std::int64_t record, std::span<std::uint8_t> out);
-  // How many records the file open for records on `channel` holds: its size
-  // divided by the record length, a short last record counted. 0 when the
-  // channel is not open for records.
-  std::uint64_t RecordsHeld(int channel) const;
+  // The size of the file open for random reading on `channel`, as it
+  // stands now.
+  std::uint64_t FileSize(int channel);
+  // Reads the file open for random reading on `channel` from byte `offset`
+  // into `out`, as many bytes as it holds there, and returns how many
+  // (fewer than out.size() only where the file ends). Every call is one
+  // block for the fault hook, with `offset` as its last argument.
+  std::size_t ReadAt(int channel, std::uint64_t offset, std::span<std::uint8_t> out);
   // Next byte of a text channel, or -1 at the end of the file.
   int ReadByte(int channel);
   void Write(int channel, std::string_view bytes);
@@ -120,10 +114,10 @@ class Channels {
  private:
   struct Channel;
   void BeginOpen(int channel, const std::string& fileName);
-  // The channel of a record read of `record`, and of a write: each fails
-  // as its operation does on a channel that is not open, not open that
-  // way, (records) on a record number below 1 or (writes) after a failure.
-  Channel& RecordChannel(int channel, std::int64_t record);
+  // The channel of a random read and of a write: each fails as its
+  // operation does on a channel that is not open, not open that way, or
+  // (writes) after a failure.
+  Channel& RandomChannel(int channel);
   Channel& WritingChannel(int channel);
   void FlushBlock(int channel);
   std::unique_ptr<Channel> channels_[kLastChannel + 1];

@@ -74,9 +74,10 @@ bool Dataset::Load(GDALOpenInfo* info) {
   files_.coordinatePath = pair->coordinatePath;
   SetDescription(info->pszFilename);
 
-  if (!ReadIndexHeader(files_.indexPath, stored_)) return false;
-  if (!ChooseKind(info, stored_.kindLetter)) return false;
-  if (!ReadCoordinateHeader(files_.coordinatePath, files_.kind, stored_)) return false;
+  mapdb::IndexHeader index;
+  if (!Readable(ReadIndexHeader(files_, index))) return false;
+  if (!ChooseKind(info, index.kindLetter)) return false;
+  if (!Readable(ReadHeader(files_, header_, indexItems_))) return false;
 
   const char* parameters = CSLFetchNameValue(info->papszOpenOptions, kParametersOption);
   if (parameters != nullptr) {
@@ -94,6 +95,29 @@ bool Dataset::Load(GDALOpenInfo* info) {
     layers_[i] = std::make_unique<Layer>(*this, static_cast<LayerKind>(i), srs_);
   }
   return true;
+}
+
+bool Dataset::Readable(mapdb::HeaderStatus status) const {
+  switch (status) {
+    case mapdb::HeaderStatus::kRead:
+      return true;
+    case mapdb::HeaderStatus::kIndexEndsBeforeHeader:
+      CPLError(CE_Failure, CPLE_OpenFailed,
+               "DORVA: %s: the index file ends before its header (record 1, %d bytes): the "
+               "database cannot be read",
+               files_.indexPath.c_str(), mapdb::kIndexRecordLength);
+      return false;
+    case mapdb::HeaderStatus::kCoordinatesEndBeforeCorners:
+      CPLError(CE_Failure, CPLE_OpenFailed,
+               "DORVA: %s: the coordinate file ends before its map corners (records 1 to "
+               "%d, %d bytes each: the title and four corners): the database cannot be read",
+               files_.coordinatePath.c_str(), mapdb::kFirstCornerRecord + mapdb::kCorners - 1,
+               mapdb::CoordinateRecordLength(files_.kind));
+      return false;
+    case mapdb::HeaderStatus::kReadFailed:
+      break;  // reported already
+  }
+  return false;
 }
 
 bool Dataset::ChooseKind(GDALOpenInfo* info, char kindLetter) {
@@ -194,8 +218,9 @@ bool Dataset::LoadParameters(const char* path) {
 
 void Dataset::SetDatabaseMetadata() {
   SetMetadataItem("KIND", std::string(1, files_.kind).c_str());
-  SetMetadataItem("ITEM_COUNT", Number(stored_.header.itemCount).c_str());
-  SetMetadataItem("TITLE", stored_.header.title.c_str());
+  SetMetadataItem("ITEM_COUNT", Number(header_.itemCount).c_str());
+  SetMetadataItem("TITLE", header_.title.c_str());
+  SetMetadataItem("INDEX_ITEMS", std::to_string(indexItems_).c_str());
   // The corners as stored: latitude and longitude in degrees for a geodetic
   // database, x and y for a Cartesian one.
   const bool geodetic = files_.kind == mapdb::kGeodetic;
@@ -203,10 +228,32 @@ void Dataset::SetDatabaseMetadata() {
   const char* second = geodetic ? "LONGITUDE" : "Y";
   for (int i = 1; i <= mapdb::kCorners; ++i) {
     SetMetadataItem(CPLSPrintf("CORNER_%d_%s", i, first),
-                    Number(stored_.header.storedCorner[i][1]).c_str());
+                    Number(header_.storedCorner[i][1]).c_str());
     SetMetadataItem(CPLSPrintf("CORNER_%d_%s", i, second),
-                    Number(stored_.header.storedCorner[i][2]).c_str());
+                    Number(header_.storedCorner[i][2]).c_str());
   }
+}
+
+void Dataset::SetDamageMetadata() {
+  if (damageMetadata_) return;
+  damageMetadata_ = true;
+  // From the pass over every item that the counts and extents come from.
+  if (Summary(LayerKind::kLines) == nullptr) return;
+  SetMetadataItem(kDamagedItemsItem, std::to_string(damage_.damagedItems).c_str());
+  SetMetadataItem(kMissingPointsItem, std::to_string(damage_.missingPoints).c_str());
+}
+
+char** Dataset::GetMetadata(const char* domain) {
+  if (domain == nullptr || domain[0] == '\0') SetDamageMetadata();
+  return GDALDataset::GetMetadata(domain);
+}
+
+const char* Dataset::GetMetadataItem(const char* name, const char* domain) {
+  if ((domain == nullptr || domain[0] == '\0') && name != nullptr &&
+      (EQUAL(name, kDamagedItemsItem) || EQUAL(name, kMissingPointsItem))) {
+    SetDamageMetadata();
+  }
+  return GDALDataset::GetMetadataItem(name, domain);
 }
 
 OGRLayer* Dataset::GetLayer(int index) {
@@ -215,7 +262,7 @@ OGRLayer* Dataset::GetLayer(int index) {
 }
 
 std::unique_ptr<ItemReader> Dataset::NewReader() const {
-  auto reader = std::make_unique<ItemReader>(files_);
+  auto reader = std::make_unique<ItemReader>(files_, warnings_);
   if (!reader->Open()) return nullptr;
   return reader;
 }
@@ -231,17 +278,20 @@ bool Dataset::Summarize() {
   if (!reader) return false;
   auto item = std::make_unique<Item>();
   std::array<LayerSummary, kLayerCount> summary{};
+  damage_ = mapdb::DamageTally{};
   for (std::int64_t k = 1; k <= reader->LastItem(); ++k) {
     const ItemReader::Result result = reader->ReadRecord(k, *item);
     if (result == ItemReader::Result::kFailed) return false;
+    if (result == ItemReader::Result::kEnd) break;
     if (result == ItemReader::Result::kSkipped) continue;
     const mapdb::ItemClassRange* range = mapdb::ClassifyItem(item->record.typeCode);
     const LayerKind layer = LayerOf(range);
     if (!reader->LoadPoints(*item)) return false;
+    damage_.Add(item->points);
     LayerSummary& s = summary[static_cast<int>(layer)];
     if (IsPointLayer(layer)) {
-      for (int j = FirstFeaturePoint(range->itemClass, item->loaded); j != 0;
-           j = NextFeaturePoint(range->itemClass, item->loaded, j)) {
+      for (int j = mapdb::FirstOutputPoint(range->itemClass, item->loaded); j != 0;
+           j = mapdb::NextOutputPoint(range->itemClass, item->loaded, j)) {
         ++s.featureCount;
         s.extent.Merge(item->x[j], item->y[j]);
       }

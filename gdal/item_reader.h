@@ -1,14 +1,14 @@
-// The items of a DORVA database read through VSI, with the rules of the
-// converter's item loop: item k is index record k + 1 (k a 4-byte real); an
-// item whose first or last point record names no record is skipped; its
-// points are the consecutive records from the first on, PointCount of them
-// (at most 5000); when a parameter set is given, a geodetic item's points
-// are projected as one batch and scaled by kOutputScale
-// (projlib::ProjectItemPoints), a point the projection refuses left out;
-// the loop ends at the last item whose record the index file holds.
+// The items of a DORVA database for the GDAL driver: the database model
+// (mapdb/database.h) over the two files read through VSI, and the points
+// of each item as the layers show them. When a parameter set is given, a
+// geodetic item's points are projected as one batch and scaled by
+// kOutputScale (projlib::ProjectItemPoints), a point the projection refuses
+// left out. Without one a geodetic point is x = longitude, y = latitude in
+// degrees; a Cartesian point is x = value 1, y = value 2 as stored.
 //
-// Without a parameter set a geodetic point is x = longitude, y = latitude
-// in degrees; a Cartesian point is x = value 1, y = value 2 as stored.
+// A point that the coordinate file does not hold is never in an item: the
+// item keeps the points before it, and the dataset gives a warning for it
+// (DamageWarnings).
 #pragma once
 
 #include <cstdint>
@@ -16,8 +16,9 @@
 #include <string>
 
 #include "gdal/debug_messages.h"
-#include "gdal/record_file.h"
-#include "mapdb/records.h"
+#include "gdal/vsi_records.h"
+#include "gdal/damage_warnings.h"
+#include "mapdb/database.h"
 #include "projlib/projlib.h"
 
 namespace quintaro::gdal {
@@ -34,39 +35,55 @@ struct DatabaseFiles {
 struct Item {
   std::int64_t number = 0;
   mapdb::IndexRecord record;
-  int loaded = 0;  // points in x[1..loaded], y[1..loaded]
+  mapdb::LoadedPoints points;  // what the coordinate file holds of it
+  int loaded = 0;              // points in x[1..loaded], y[1..loaded]
   double x[mapdb::kPointBufferSize + 1] = {};
   double y[mapdb::kPointBufferSize + 1] = {};
 };
 
+// Opens both files and reads the header: the index header alone, for the
+// kind letter, or with the kind the whole header. kReadFailed comes with a
+// CPLError; the two kinds of a file that ends too soon are left to the
+// caller to report.
+mapdb::HeaderStatus ReadIndexHeader(const DatabaseFiles& files, mapdb::IndexHeader& out);
+mapdb::HeaderStatus ReadHeader(const DatabaseFiles& files, mapdb::DatabaseHeader& header,
+                               std::int64_t& indexItems);
+
 class ItemReader {
  public:
-  explicit ItemReader(const DatabaseFiles& files) : files_(files) {}
+  ItemReader(const DatabaseFiles& files, DamageWarnings& warnings)
+      : files_(files), warnings_(warnings) {}
 
-  // Opens both files. false (with a CPLError) when one cannot be opened.
+  // Opens both files and reads the header. false (with a CPLError) when
+  // they cannot be read.
   bool Open();
 
-  // The number of the last item the loop visits.
+  // The number of the last item the index file holds, at most what
+  // ItemCount counts (and what a 32-bit item field holds).
   std::int64_t LastItem() const { return lastItem_; }
 
-  enum class Result { kItem, kSkipped, kFailed };
+  enum class Result { kItem, kSkipped, kEnd, kFailed };
   // Reads the index record of item k (1 to LastItem()) into `item`, with no
-  // points loaded: kSkipped for an item the loop skips, kFailed (with a
-  // CPLError) when the file cannot be read.
+  // points loaded: kSkipped for an item the loop skips, kEnd when the index
+  // file no longer holds it, kFailed (with a CPLError) when the file cannot
+  // be read.
   Result ReadRecord(std::int64_t k, Item& item);
-  // Loads the points of the item whose record ReadRecord has just read.
-  // false (with a CPLError) when the file cannot be read.
+  // Loads the points of the item whose record ReadRecord has just read: the
+  // ones the coordinate file holds (a warning names a damaged item). false
+  // (with a CPLError) when the file cannot be read.
   bool LoadPoints(Item& item);
 
  private:
   const DatabaseFiles& files_;
-  RecordFile index_;
-  RecordFile coordinates_;
+  DamageWarnings& warnings_;
+  VsiRecords indexFile_;
+  VsiRecords coordinateFile_;
+  std::optional<mapdb::Database> database_;
   std::int64_t lastItem_ = 0;
-  // The stored values of the geodetic item being projected and the
+  // The stored points of the geodetic item being projected and the
   // projection's refusals: reused, nothing is allocated per item.
-  double value1_[mapdb::kPointBufferSize];
-  double value2_[mapdb::kPointBufferSize];
+  double longitude_[mapdb::kPointBufferSize];
+  double latitude_[mapdb::kPointBufferSize];
   bool refused_[mapdb::kPointBufferSize];
   // The projection state of this reader: its own set-up, made when it
   // opens.
@@ -74,14 +91,5 @@ class ItemReader {
   projlib::ProjectionSetup setup_;
   DebugMessages messages_;
 };
-
-// The item count, title and corners of the database, and its kind letter
-// as stored. false (with a CPLError) when the files cannot be read.
-struct StoredHeader {
-  mapdb::DatabaseHeader header;
-  char kindLetter = 0;
-};
-bool ReadIndexHeader(const std::string& indexPath, StoredHeader& out);
-bool ReadCoordinateHeader(const std::string& coordinatePath, char kind, StoredHeader& out);
 
 }  // namespace quintaro::gdal

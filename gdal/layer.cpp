@@ -88,14 +88,14 @@ bool Layer::NextItem() {
   while (nextItem_ <= reader_->LastItem()) {
     const std::int64_t k = nextItem_++;
     const ItemReader::Result result = reader_->ReadRecord(k, *item_);
-    if (result == ItemReader::Result::kFailed) break;
+    if (result == ItemReader::Result::kFailed || result == ItemReader::Result::kEnd) break;
     if (result == ItemReader::Result::kSkipped) continue;
     const mapdb::ItemClassRange* range = mapdb::ClassifyItem(item_->record.typeCode);
     if (LayerOf(range) != kind_) continue;
     if (!reader_->LoadPoints(*item_)) break;
     if (pointLayer) {
       itemClass_ = range->itemClass;
-      nextPoint_ = FirstFeaturePoint(itemClass_, item_->loaded);
+      nextPoint_ = mapdb::FirstOutputPoint(itemClass_, item_->loaded);
       if (nextPoint_ != 0) return true;
     } else if (item_->loaded >= FewestPoints(kind_)) {
       return true;
@@ -115,7 +115,7 @@ OGRFeature* Layer::GetNextRawFeature() {
   if (IsPointLayer(kind_)) {
     if (nextPoint_ == 0 && !NextItem()) return nullptr;
     const int point = nextPoint_;
-    nextPoint_ = NextFeaturePoint(itemClass_, item_->loaded, point);
+    nextPoint_ = mapdb::NextOutputPoint(itemClass_, item_->loaded, point);
     return MakeFeature(*item_, point);
   }
   if (!NextItem()) return nullptr;
@@ -174,8 +174,8 @@ OGRFeature* Layer::GetFeature(GIntBig fid) {
   if (!IsPointLayer(kind_)) {
     return item.loaded >= FewestPoints(kind_) ? MakeFeature(item, 0) : nullptr;
   }
-  for (int j = FirstFeaturePoint(range->itemClass, item.loaded); j != 0;
-       j = NextFeaturePoint(range->itemClass, item.loaded, j)) {
+  for (int j = mapdb::FirstOutputPoint(range->itemClass, item.loaded); j != 0;
+       j = mapdb::NextOutputPoint(range->itemClass, item.loaded, j)) {
     if (j == point) return MakeFeature(item, point);
   }
   return nullptr;

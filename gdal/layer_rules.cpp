@@ -26,30 +26,8 @@ bool IsPointLayer(LayerKind layer) {
 }
 
 int FewestPoints(LayerKind layer) {
-  return layer == LayerKind::kUnclassified ? kFewestUnclassifiedPoints : kFewestLinePoints;
-}
-
-int FirstFeaturePoint(mapdb::ItemClass itemClass, int loaded) {
-  if (loaded < 1) return 0;
-  if (itemClass == mapdb::ItemClass::kLabelSeries && loaded > 1) {
-    return mapdb::kFirstSeriesLabel <= loaded ? mapdb::kFirstSeriesLabel : 0;
-  }
-  return 1;
-}
-
-int NextFeaturePoint(mapdb::ItemClass itemClass, int loaded, int j) {
-  int next = 0;
-  switch (itemClass) {
-    case mapdb::ItemClass::kSiteSeries:
-      next = j + 1;
-      break;
-    case mapdb::ItemClass::kLabelSeries:
-      if (loaded > 1) next = j + mapdb::kSeriesLabelStep;
-      break;
-    default:
-      break;  // one point at most
-  }
-  return next >= 1 && next <= loaded ? next : 0;
+  return layer == LayerKind::kUnclassified ? kFewestUnclassifiedPoints
+                                           : mapdb::kFewestLinePoints;
 }
 
 std::int64_t FeatureId(LayerKind layer, std::int64_t item, int point) {

@@ -1,6 +1,7 @@
-// Which items of a DORVA database each of the five layers shows, and which
-// of an item's points, by the class table of mapdb/classes.h and the rules
-// by which the converter writes each class:
+// Which items of a DORVA database each of the five layers shows, by the
+// class table of mapdb/classes.h; which of an item's points become features
+// is the database's own rule (mapdb/output_points.h), the one by which the
+// converter writes each class:
 //   lines         vector items 1 to 99 and 600 to 699, of 2 points or more
 //   boundaries    vector items 400 to 499, of 2 points or more
 //   sites         100 to 299 at point 1; 300 to 399 at every point
@@ -12,6 +13,7 @@
 #include <cstdint>
 
 #include "mapdb/classes.h"
+#include "mapdb/output_points.h"
 
 namespace quintaro::gdal {
 
@@ -27,17 +29,10 @@ LayerKind LayerOf(const mapdb::ItemClassRange* range);
 // per item.
 bool IsPointLayer(LayerKind layer);
 
-// Whole-item layers: the fewest points an item needs to become a feature.
-constexpr int kFewestLinePoints = 2;
+// Whole-item layers: the fewest points an item needs to become a feature
+// (lines and boundaries: a line geometry, mapdb::kFewestLinePoints).
 constexpr int kFewestUnclassifiedPoints = 1;
 int FewestPoints(LayerKind layer);
-
-// Point layers: the numbers of the points of an item of class `itemClass`
-// with `loaded` points that become features, in order. FirstFeaturePoint
-// gives the first, NextFeaturePoint the one after point j; 0 when there is
-// none.
-int FirstFeaturePoint(mapdb::ItemClass itemClass, int loaded);
-int NextFeaturePoint(mapdb::ItemClass itemClass, int loaded, int j);
 
 // FIDs: a whole-item feature has its item number; a point feature item
 // number x 10000 + its point number (at most 5000).

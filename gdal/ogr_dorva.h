@@ -19,6 +19,9 @@ constexpr const char* kDriverName = "DORVA";
 constexpr const char* kDriverLongName = "DORVA map database";
 constexpr const char* kKindOption = "KIND";
 constexpr const char* kParametersOption = "PARAMETERS";
+// Metadata items of the damage that one pass over the items finds.
+constexpr const char* kDamagedItemsItem = "DAMAGED_ITEMS";
+constexpr const char* kMissingPointsItem = "MISSING_POINTS";
 
 // What one pass over every item finds: the exact feature count and extent
 // of each layer.
@@ -77,8 +80,10 @@ class Dataset final : public GDALDataset {
   int GetLayerCount() override { return kLayerCount; }
   OGRLayer* GetLayer(int index) override;
   int TestCapability(const char*) override { return FALSE; }
+  // The damage items are filled in from the pass over the items when asked.
+  char** GetMetadata(const char* domain) override;
+  const char* GetMetadataItem(const char* name, const char* domain) override;
 
-  const DatabaseFiles& Files() const { return files_; }
   // A reader of its own for a layer, opened; nullptr on a failure.
   std::unique_ptr<ItemReader> NewReader() const;
   // The counts and extents of all layers, from one pass over the items on
@@ -90,12 +95,21 @@ class Dataset final : public GDALDataset {
   Dataset() = default;
   bool Load(GDALOpenInfo* info);
   bool ChooseKind(GDALOpenInfo* info, char kindLetter);
+  // true for a header read; otherwise false, after a CPLError that names
+  // the file and what it does not hold.
+  bool Readable(mapdb::HeaderStatus status) const;
+  void SetDamageMetadata();
   bool LoadParameters(const char* path);
   void SetDatabaseMetadata();
   bool Summarize();
 
   DatabaseFiles files_;
-  StoredHeader stored_;
+  mapdb::DatabaseHeader header_;
+  std::int64_t indexItems_ = 0;
+  // Readers share the dataset's damage warnings: one per damaged item.
+  mutable DamageWarnings warnings_;
+  mapdb::DamageTally damage_;
+  bool damageMetadata_ = false;
   OGRSpatialReference* srs_ = nullptr;
   std::array<std::unique_ptr<Layer>, kLayerCount> layers_;
   std::optional<std::array<LayerSummary, kLayerCount>> summary_;

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <limits>
 
-#include "mapdb/mapdb.h"
+#include "mapdb/records.h"
 
 namespace quintaro::mapdb {
 

@@ -71,20 +71,20 @@ void DecodePointRecord(char kind, const std::uint8_t bytes[], double& value1,
   }
 }
 
-void DecodePointRecords(char kind, const std::uint8_t bytes[], std::size_t n,
-                        double value1[], double value2[]) {
+void DecodeMapPoints(char kind, const std::uint8_t bytes[], std::size_t n, double x[],
+                     double y[]) {
   // One loop per kind, the record length a constant in each.
   if (kind == kGeodetic) {
     constexpr std::size_t kLength = kGeodeticRecordLength;
     for (std::size_t k = 0; k < n; ++k) {
-      value1[k] = MbfDouble(bytes + k * kLength);
-      value2[k] = MbfDouble(bytes + k * kLength + kDoubleSize);
+      y[k] = MbfDouble(bytes + k * kLength);                // latitude
+      x[k] = MbfDouble(bytes + k * kLength + kDoubleSize);  // longitude
     }
   } else {
     constexpr std::size_t kLength = kCartesianRecordLength;
     for (std::size_t k = 0; k < n; ++k) {
-      value1[k] = MbfSingle(bytes + k * kLength);
-      value2[k] = MbfSingle(bytes + k * kLength + kSingleSize);
+      x[k] = MbfSingle(bytes + k * kLength);
+      y[k] = MbfSingle(bytes + k * kLength + kSingleSize);
     }
   }
 }
@@ -93,16 +93,6 @@ std::int64_t LastItemNumber(float itemCount) {
   if (!(itemCount >= 1.0f)) return 0;  // also a count that is not a number
   if (itemCount >= static_cast<float>(kMaxItemNumber)) return kMaxItemNumber;
   return static_cast<std::int64_t>(std::floor(itemCount));
-}
-
-std::int64_t LastItemVisited(float itemCount, std::uint64_t indexRecordsHeld) {
-  // Item k is index record k + 1.
-  const std::int64_t lastHeld =
-      indexRecordsHeld > 1
-          ? static_cast<std::int64_t>(std::min<std::uint64_t>(
-                indexRecordsHeld - 1, static_cast<std::uint64_t>(kMaxItemNumber)))
-          : 0;
-  return std::min(LastItemNumber(itemCount), lastHeld);
 }
 
 }  // namespace quintaro::mapdb

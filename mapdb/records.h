@@ -84,22 +84,16 @@ void DecodePointRecord(char kind, const std::uint8_t bytes[], double& value1,
                        double& value2);
 
 // `n` consecutive coordinate records of a database of `kind` (n times the
-// record length of `bytes`), as DecodePointRecord decodes each, into
-// value1[0..n) and value2[0..n).
-void DecodePointRecords(char kind, const std::uint8_t bytes[], std::size_t n,
-                        double value1[], double value2[]);
+// record length of `bytes`) as map points, x[0..n) and y[0..n): a geodetic
+// record as x = longitude (its second value), y = latitude (its first); a
+// Cartesian one as x = value 1, y = value 2, widened exactly.
+void DecodeMapPoints(char kind, const std::uint8_t bytes[], std::size_t n, double x[],
+                     double y[]);
 
 // The last item number the item loop converts: the largest whole number not
 // above `itemCount` (0 when it is below 1 or not a number), capped at
 // kMaxItemNumber.
 constexpr std::int64_t kMaxItemNumber = std::int64_t{1} << 53;
 std::int64_t LastItemNumber(float itemCount);
-
-// Where the item loop ends for an index file holding `indexRecordsHeld`
-// records (a short last record counted): at LastItemNumber, or sooner at the
-// last item whose record the file holds. The items beyond it read as all
-// zeros and would be skipped, so a damaged ItemCount (1e30) never walks
-// 2^53 empty items.
-std::int64_t LastItemVisited(float itemCount, std::uint64_t indexRecordsHeld);
 
 }  // namespace quintaro::mapdb

@@ -134,20 +134,19 @@ TEST(ItemLoop, ConvertsItemsUpToTheItemCount) {
        " 3 "},
       {0.0f, "", ""},
       {-2.0f, "", ""},
-      // Items past the end of the index read as zeros and are skipped.
+      // An index that holds fewer item records than the count: the items
+      // end at its last record, which the counter shows and a line tells.
       {5.0f,
        "     1.00|     10.00| 100      1\r\n"
        "     2.00|     20.00| 100      2\r\n"
        "     3.00|     30.00| 100      3\r\n",
-       " 5 "},
-      // A damaged count: the loop ends at the index file's last record and
-      // shows the last item number it would have reached, the largest
-      // whole number not above the count.
+       " 3 "},
+      // A damaged count: the same, without walking 2^53 items.
       {1e30f,
        "     1.00|     10.00| 100      1\r\n"
        "     2.00|     20.00| 100      2\r\n"
        "     3.00|     30.00| 100      3\r\n",
-       " 1E+30 "},
+       " 3 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.itemCount);
@@ -160,6 +159,12 @@ TEST(ItemLoop, ConvertsItemsUpToTheItemCount) {
     testing::RunItemLoop(files, console, files.OpenDatabase(db, console), state);
     EXPECT_EQ(files.Read(".SIT"), c.sites);
     EXPECT_EQ(console.Screen().RowText(25), c.row25 + Blanks(80 - std::string(c.row25).size()));
+    const bool cut = c.itemCount > 3;
+    EXPECT_EQ(console.Transcript().find("THE INDEX FILE ENDS AFTER ITEM 3 \n") !=
+                  std::string::npos,
+              cut);
+    EXPECT_EQ(state.figures.indexEnds, cut);
+    EXPECT_EQ(state.figures.indexItems, c.itemCount >= 1 ? std::min(3.0f, std::floor(c.itemCount)) : 0);
   }
 }
 
@@ -329,6 +334,9 @@ TEST(ItemLoop, GeodeticPointsProjectedAndRefusedOnesLeftOut) {
 // does, and none of the points after it.
 TEST(ItemLoop, ReadFailureInsideAnItemAfterTheMessagesOfThePointsBefore) {
   DorvaDatabase db('G');
+  // An item of no class first, so that the line item straddles the first
+  // and the second read-ahead window.
+  db.AddItem(0, 1, std::vector<DorvaPoint>(3000, DorvaPoint{40, -100}));
   std::vector<DorvaPoint> points(5000, DorvaPoint{40, -100});
   points[2] = {90, -100};     // refused: a pole, read before the failure
   points[4499] = {-90, -100};  // a pole after it, never read
@@ -340,10 +348,10 @@ TEST(ItemLoop, ReadFailureInsideAnItemAfterTheMessagesOfThePointsBefore) {
   state.parameters.param[1] = 6370.997;
   state.parameters.param[2] = 6370.997;
   const char kind = files.OpenDatabase(db, console);
-  // The second 64 KiB block of the coordinate file cannot be read.
+  // The second window of the coordinate file cannot be read.
   files.channels.SetFaultHook([](files::Operation op, int channel, const std::string&,
                                  std::uint64_t at) -> std::int16_t {
-    return op == files::Operation::kRead && channel == mapdb::kCoordinateChannel && at > 0
+    return op == files::Operation::kRead && channel == driver::kCoordinateChannel && at > 0
                ? files::kDeviceIoError
                : 0;
   });

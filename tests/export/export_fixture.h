@@ -12,7 +12,8 @@
 #include "driver/open_database.h"
 #include "export/export.h"
 #include "files/channels.h"
-#include "mapdb/mapdb.h"
+#include "driver/channel_records.h"
+#include "mapdb/database.h"
 #include "projlib/projlib.h"
 #include "tests/support/dorva_writer.h"
 #include "tests/support/temp_dir.h"
@@ -45,9 +46,10 @@ class OutputFiles {
   char OpenDatabase(const testsupport::DorvaDatabase& db,
                     console::Console& console) {
     db.Write(base_);
-    const std::optional<char> kind = driver::OpenDatabase(channels, console, base_);
-    EXPECT_TRUE(kind.has_value());
-    return kind.value_or(0);
+    const driver::OpenedDatabase opened =
+        driver::OpenDatabase(channels, console, base_, database);
+    EXPECT_EQ(opened.outcome, driver::OpenOutcome::kOpened);
+    return opened.kind;
   }
 
   // Closes everything and returns the bytes of one output file.
@@ -57,6 +59,9 @@ class OutputFiles {
   }
 
   files::Channels channels;
+  driver::ChannelRecords indexSource{channels, driver::kIndexChannel};
+  driver::ChannelRecords coordinateSource{channels, driver::kCoordinateChannel};
+  mapdb::Database database{indexSource, coordinateSource};
 
  private:
   testsupport::TempDir dir_;
@@ -69,17 +74,20 @@ struct LoopState {
   std::int16_t previousProjectionCode = 0;
   projlib::ProjectionSetup setup;
   PointBuffer points;
+  ConversionFigures figures;
 };
 
 inline void RunItemLoop(OutputFiles& files, console::Console& console,
                         char kind, LoopState& state) {
-  const mapdb::DatabaseHeader header = mapdb::ReadDatabaseHeader(files.channels, kind);
+  mapdb::DatabaseHeader header;
+  EXPECT_EQ(files.database.ReadHeader(kind, header), mapdb::HeaderStatus::kRead);
   ConsoleMessages messages(console);
-  Conversion conversion{files.channels,        console,
-                        kind,                  header.itemCount,
-                        state.parameters,      state.previousProjectionCode,
-                        state.setup,           messages,
-                        state.points};
+  Conversion conversion{files.channels,   files.database,
+                        console,          kind,
+                        header.itemCount, state.parameters,
+                        state.previousProjectionCode, state.setup,
+                        messages,         state.points,
+                        state.figures};
   ConvertItems(conversion);
 }
 

@@ -129,8 +129,19 @@ TEST(DatabaseFiles, DirectoriesLinkLoopsAndShortFiles) {
       {"index a link loop", "rm MAP.NDX && ln -s MAP.NDX MAP.NDX", 1, "WHILE OPENING MAP.NDX"},
       {"coordinates a link loop", "rm MAP.LSF && ln -s MAP.LSF MAP.LSF", 1,
        "WHILE OPENING MAP.LSF"},
-      {"coordinates cut after the corners", "truncate -s 40 MAP.LSF", 0, " 3 "},
-      {"index cut to two items", "truncate -s 60 MAP.NDX", 0, " 3 "},
+      {"coordinates cut after the corners", "truncate -s 40 MAP.LSF", 3,
+       " 1  HAS 0 OF ITS 3 POINTS IN THE COORDINATE FILE"},
+      {"coordinates cut inside item 1", "truncate -s 63 MAP.LSF", 3,
+       " 1  HAS 2 OF ITS 3 POINTS IN THE COORDINATE FILE"},
+      {"index cut to two items", "truncate -s 60 MAP.NDX", 3, "THE INDEX FILE ENDS AFTER ITEM 2 "},
+      {"index cut inside item 3", "truncate -s 79 MAP.NDX", 3,
+       "THE INDEX FILE ENDS AFTER ITEM 2 "},
+      {"index cut inside its header", "truncate -s 19 MAP.NDX", 3,
+       "THE INDEX FILE ENDS BEFORE ITS HEADER\nRETURNING TO ALLOW RE-ENTRY.\n"
+       "ENTER DORVA DATA BASE NAME:"},
+      {"coordinates cut inside corner 4", "truncate -s 39 MAP.LSF", 3,
+       "THE COORDINATE FILE ENDS BEFORE ITS MAP CORNERS\nRETURNING TO ALLOW RE-ENTRY.\n"
+       "ENTER DORVA DATA BASE NAME:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,19 +154,32 @@ TEST(DatabaseFiles, DirectoriesLinkLoopsAndShortFiles) {
     if (c.status == 1) {
       EXPECT_NE(run.out.find("Path/File access error"), std::string::npos) << run.out;
       EXPECT_FALSE(testsupport::FileExists(dir / "MAP.DIG"));
+    } else if (run.out.find("RETURNING TO ALLOW RE-ENTRY.") != std::string::npos) {
+      // The database cannot be read: the prompt comes back, nothing is
+      // created.
+      EXPECT_FALSE(testsupport::FileExists(dir / "MAP.DIG"));
     } else {
       ExpectCleanOutputs(dir / "MAP");
     }
   }
   {
-    // Points past the end of the coordinate file read as (0, 0).
+    // A point record that the coordinate file does not hold is not a
+    // point: no (0, 0) is written for it, and the items keep what is left.
     TempDir dir;
     DorvaDatabase db = SmallMap();
     db.coordinateBytes = 5 * 8;
     db.Write(dir / "MAP");
-    ASSERT_EQ(RunProgram(dir.Path(), CartesianRun("MAP")).status, 0);
-    EXPECT_NE(ReadFileBytes(dir / "MAP.DIG").find("A   3\r\n" + PointLine("0.00", "0.00")),
-              std::string::npos);
+    const ProgramRun run = RunProgram(dir.Path(), CartesianRun("MAP"));
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(CountLines(ReadFileBytes(dir / "MAP.DIG")), 14u);
+    EXPECT_EQ(ReadFileBytes(dir / "MAP.ATT"), "");
+    EXPECT_EQ(ReadFileBytes(dir / "MAP.DIG").find(PointLine("0.00", "0.00")), std::string::npos);
+    for (const char* line : {" 1  CONTAINS LESS THAN 2 POINTS\n"
+                             " 1  HAS 0 OF ITS 3 POINTS IN THE COORDINATE FILE\n",
+                             " 2  HAS 0 OF ITS 1 POINTS IN THE COORDINATE FILE\n",
+                             " 3  HAS 0 OF ITS 1 POINTS IN THE COORDINATE FILE\n"}) {
+      EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+    }
   }
 }
 
@@ -186,14 +210,17 @@ TEST(DamagedIndex, HugeCountsAndRecordNumbersAndEmptyItemsOfEveryClass) {
   db.Write(dir / "MAP");
 
   const ProgramRun run = RunProgram(dir.Path(), CartesianRun("MAP"));
-  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  // The count runs past the index, and item 2's point past the coordinate
+  // file: damage, status 3.
+  ASSERT_EQ(run.status, 3) << run.out << run.err;
   ExpectCleanOutputs(dir / "MAP");
   const std::string dig = ReadFileBytes(dir / "MAP.DIG");
-  // The header, the one point past the end, the two-point line.
-  EXPECT_EQ(CountLines(dig), 14u + 2u + 3u) << dig;
-  EXPECT_NE(dig.find("A   1\r\n" + PointLine("0.00", "0.00")), std::string::npos);
+  // The header and the two-point line; item 2's point is not in the file.
+  EXPECT_EQ(CountLines(dig), 14u + 3u) << dig;
   EXPECT_NE(dig.find("A   2\r\n" + PointLine("4.00", "3.00") + PointLine("6.00", "5.00")),
             std::string::npos);
+  EXPECT_NE(run.out.find(" 2  HAS 0 OF ITS 1 POINTS IN THE COORDINATE FILE\n"),
+            std::string::npos) << run.out;
   EXPECT_EQ(ReadFileBytes(dir / "MAP.ATT"),
             "L          4.00          5.00         5         7\r\n");
   EXPECT_EQ(CountLines(ReadFileBytes(dir / "MAP.SIT")), 2u);
@@ -205,8 +232,9 @@ TEST(DamagedIndex, HugeCountsAndRecordNumbersAndEmptyItemsOfEveryClass) {
     ++messages;
   }
   EXPECT_EQ(messages, 2u + 6u) << run.out;
-  // The counter ends at the largest whole number not above ItemCount.
-  EXPECT_NE(run.out.find(" 1E+30 "), std::string::npos) << run.out;
+  // The items end with the index file: 5 + 16 + 1 items.
+  EXPECT_NE(run.out.find(" 22 \nTHE INDEX FILE ENDS AFTER ITEM 22 \n"), std::string::npos)
+      << run.out;
 }
 
 // " 12  CONTAINS LESS THAN 2 POINTS" or the item counter " 12 ".
@@ -217,7 +245,9 @@ bool CounterLine(const std::string& line) {
   while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
   if (i == first) return false;
   const std::string rest = line.substr(i);
-  return rest == " " || rest == "  CONTAINS LESS THAN 2 POINTS";
+  return rest == " " || rest == "  CONTAINS LESS THAN 2 POINTS" ||
+         (rest.rfind("  HAS ", 0) == 0 &&
+          rest.find(" POINTS IN THE COORDINATE FILE") != std::string::npos);
 }
 
 // The lines a run may show: the title, the dialogue, corners, the
@@ -228,10 +258,12 @@ bool AllowedRunLine(const std::string& line) {
       " SIDES OF EQUATOR", "POINT CANNOT BE PROJECTED",
       "TRANSFORMATION CANNOT BE COMPUTED AT THE POLES", "POINT PROJECTS INTO INFINITY",
       " IMPROPER PARAMETER", "NO MAP CORNER CAN BE PROJECTED WITH THESE PARAMETERS",
+      "THE INDEX FILE ENDS BEFORE ITS HEADER", "THE COORDINATE FILE ENDS BEFORE ITS MAP CORNERS",
       "RETURNING TO ALLOW RE-ENTRY."};
   static const char* const kStart[] = {
       "ENTER ", "FOLLOWING QUESTION ARE FOR ", "FOLLOWING QUESTIONS ARE FOR ",
       "CORNERS(METERS) = ", "INVALID PROJECTION - HIT ANY KEY TO CONTINUE", "Although program",
+      "THE INDEX FILE ENDS AFTER ITEM ",
       "or implied)", "accuracy, or proper"};
   static const char* const kTitle[] = {"Q U I N T A R O", "Version X.XX", "Open File XX-XXXX",
                                        "Ruth O. Baxley", "Northfield Mapping Unit", "DISCLAIMER"};

@@ -34,11 +34,12 @@ std::string Pattern(std::size_t size) {
   return bytes;
 }
 
-std::string ReadRecordAsString(Channels& channels, int channel, std::int64_t record,
-                               std::size_t length) {
+// The bytes that ReadAt gives from `offset`, asking for `length`.
+std::string ReadAtAsString(Channels& channels, int channel, std::uint64_t offset,
+                           std::size_t length) {
   std::vector<std::uint8_t> out(length, 0xEE);
-  channels.ReadRecord(channel, record, out);
-  return std::string(out.begin(), out.end());
+  const std::size_t got = channels.ReadAt(channel, offset, out);
+  return std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(got));
 }
 
 // Runs `body` and returns the failure it throws; fails the test if none.
@@ -80,120 +81,28 @@ TEST(FailureCodes, LinuxErrorsMapOntoCodes) {
   for (const auto& [err, code] : table) EXPECT_EQ(FailureCodeFromErrno(err), code) << err;
 }
 
-TEST(RecordChannel, ServesRecordsPaddingAndZerosBeyondTheEnd) {
+TEST(RandomChannel, ReadsAtAnyOffsetShortAtTheEndNothingBeyond) {
   TempDir dir;
   const std::string path = dir / "R.DAT";
-  const std::string bytes = Pattern(100);
+  const std::string bytes = Pattern(100000);
   WriteFileBytes(path, bytes);
   Channels channels;
-  channels.OpenRecords(2, path, 16);
-  EXPECT_EQ(ReadRecordAsString(channels, 2, 1, 16), bytes.substr(0, 16));
-  EXPECT_EQ(ReadRecordAsString(channels, 2, 3, 16), bytes.substr(32, 16));
-  // Bytes 96..99 then zeros: the short last record is padded.
-  EXPECT_EQ(ReadRecordAsString(channels, 2, 7, 16), bytes.substr(96, 4) + std::string(12, '\0'));
-  EXPECT_EQ(ReadRecordAsString(channels, 2, 8, 16), std::string(16, '\0'));
-  EXPECT_EQ(ReadRecordAsString(channels, 2, INT64_MAX, 16), std::string(16, '\0'));
-  // Back to the start after the end.
-  EXPECT_EQ(ReadRecordAsString(channels, 2, 2, 16), bytes.substr(16, 16));
+  channels.OpenRandom(2, path);
+  EXPECT_EQ(channels.FileSize(2), 100000u);
+  EXPECT_EQ(ReadAtAsString(channels, 2, 0, 16), bytes.substr(0, 16));
+  EXPECT_EQ(ReadAtAsString(channels, 2, 70000, 20000), bytes.substr(70000, 20000));
+  EXPECT_EQ(ReadAtAsString(channels, 2, 99990, 16), bytes.substr(99990));  // short
+  EXPECT_EQ(ReadAtAsString(channels, 2, 100000, 16), "");
+  EXPECT_EQ(ReadAtAsString(channels, 2, UINT64_MAX - 8, 16), "");
+  // A file that shrinks while it is open: the size and the reads follow it.
+  ASSERT_EQ(::truncate(path.c_str(), 50), 0);
+  EXPECT_EQ(channels.FileSize(2), 50u);
+  EXPECT_EQ(ReadAtAsString(channels, 2, 40, 16), bytes.substr(40, 10));
   channels.Close(2);
   EXPECT_FALSE(channels.IsOpen(2));
 }
 
-TEST(RecordChannel, EveryRecordOfALargeFileInAnyOrder) {
-  // Several read-ahead windows, with records straddling their boundaries.
-  TempDir dir;
-  const std::string path = dir / "BIG.DAT";
-  constexpr std::size_t kLength = 20;
-  constexpr std::size_t kRecords = 20000;
-  const std::string bytes = Pattern(kLength * kRecords - 7);
-  WriteFileBytes(path, bytes);
-  Channels channels;
-  channels.OpenRecords(3, path, kLength);
-  auto expected = [&](std::size_t r) {
-    std::string want = bytes.substr((r - 1) * kLength, kLength);
-    want.resize(kLength, '\0');
-    return want;
-  };
-  for (std::size_t r = 1; r <= kRecords; ++r) {
-    ASSERT_EQ(ReadRecordAsString(channels, 3, static_cast<std::int64_t>(r), kLength), expected(r))
-        << r;
-  }
-  for (std::int64_t r = kRecords; r >= 1; r -= 7) {
-    ASSERT_EQ(ReadRecordAsString(channels, 3, r, kLength), expected(static_cast<std::size_t>(r)))
-        << r;
-  }
-}
-
-// Runs of records give the bytes of record-by-record reads, from any start
-// (window boundaries straddled, the short last record, records past the
-// end), each call stopping at the end of the window, and the window is
-// refilled at the same offsets as record-by-record reading forward.
-TEST(RecordChannel, RunsOfRecordsAsRecordByRecord) {
-  TempDir dir;
-  const std::string path = dir / "RUN.DAT";
-  constexpr std::size_t kLength = 24;  // 64 KiB is no multiple of it
-  constexpr std::size_t kRecords = 6000;
-  const std::string bytes = Pattern(kLength * kRecords - 5);
-  WriteFileBytes(path, bytes);
-  const auto expected = [&](std::int64_t r) {
-    const auto from = static_cast<std::size_t>(r - 1) * kLength;
-    std::string want = from < bytes.size() ? bytes.substr(from, kLength) : "";
-    want.resize(kLength, '\0');
-    return want;
-  };
-  struct Case {
-    std::int64_t first;
-    std::size_t count;
-  };
-  const Case cases[] = {{1, 5000}, {2730, 300}, {5990, 20}, {6000, 1}, {6001, 4}, {3, 1}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.first);
-    Channels channels;
-    std::vector<std::uint64_t> runOffsets;
-    channels.SetFaultHook([&](Operation op, int, const std::string&, std::uint64_t at) -> int16_t {
-      if (op == Operation::kRead) runOffsets.push_back(at);
-      return 0;
-    });
-    channels.OpenRecords(3, path, static_cast<int>(kLength));
-    std::vector<std::uint8_t> out(c.count * kLength, 0xEE);
-    std::size_t done = 0;
-    int calls = 0;
-    while (done < c.count) {
-      const std::size_t got = channels.ReadRecords(
-          3, c.first + static_cast<std::int64_t>(done),
-          std::span(out).subspan(done * kLength));
-      ASSERT_GE(got, 1u);
-      done += got;
-      ++calls;
-    }
-    EXPECT_EQ(done, c.count);
-    for (std::size_t k = 0; k < c.count; ++k) {
-      ASSERT_EQ(std::string(out.begin() + static_cast<std::ptrdiff_t>(k * kLength),
-                            out.begin() + static_cast<std::ptrdiff_t>((k + 1) * kLength)),
-                expected(c.first + static_cast<std::int64_t>(k)))
-          << k;
-    }
-    Channels oneByOne;
-    std::vector<std::uint64_t> recordOffsets;
-    oneByOne.SetFaultHook([&](Operation op, int, const std::string&, std::uint64_t at) -> int16_t {
-      if (op == Operation::kRead) recordOffsets.push_back(at);
-      return 0;
-    });
-    oneByOne.OpenRecords(3, path, static_cast<int>(kLength));
-    for (std::size_t k = 0; k < c.count; ++k) {
-      ReadRecordAsString(oneByOne, 3, c.first + static_cast<std::int64_t>(k), kLength);
-    }
-    EXPECT_EQ(runOffsets, recordOffsets);
-    EXPECT_LE(calls, static_cast<int>(recordOffsets.size()) + 2);
-  }
-  Channels channels;
-  channels.OpenRecords(3, path, static_cast<int>(kLength));
-  std::vector<std::uint8_t> small(kLength - 1);
-  EXPECT_EQ(channels.ReadRecords(3, 1, small), 0u);  // no room for a record
-  EXPECT_EQ(FailureOf([&] { channels.ReadRecords(3, 0, small); }).code, kBadFileNameOrNumber);
-}
-
-TEST(RecordChannel, OpenFailuresCreateNothing) {
+TEST(RandomChannel, OpenFailuresCreateNothing) {
   TempDir dir;
   WriteFileBytes(dir / "plain", "x");
   ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
@@ -210,7 +119,7 @@ TEST(RecordChannel, OpenFailuresCreateNothing) {
   for (const Case& c : cases) {
     Channels channels;
     const std::string path = dir / c.name;
-    const FileFailure failure = FailureOf([&] { channels.OpenRecords(2, path, 20); });
+    const FileFailure failure = FailureOf([&] { channels.OpenRandom(2, path); });
     EXPECT_EQ(failure.code, c.code) << c.name;
     EXPECT_EQ(failure.fileName, path);
     EXPECT_EQ(failure.operation, Operation::kOpen);
@@ -219,14 +128,14 @@ TEST(RecordChannel, OpenFailuresCreateNothing) {
   EXPECT_FALSE(FileExists(dir / "missing.ndx"));
 }
 
-TEST(RecordChannel, ReadOnlyFileOpens) {
+TEST(RandomChannel, ReadOnlyFileOpens) {
   TempDir dir;
   const std::string path = dir / "RO.DAT";
   WriteFileBytes(path, "abcd");
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
   Channels channels;
-  channels.OpenRecords(2, path, 4);
-  EXPECT_EQ(ReadRecordAsString(channels, 2, 1, 4), "abcd");
+  channels.OpenRandom(2, path);
+  EXPECT_EQ(ReadAtAsString(channels, 2, 0, 4), "abcd");
 }
 
 TEST(TextChannel, ReadsEveryByteThenEnd) {
@@ -275,7 +184,7 @@ TEST(ChannelUse, NameWithANulByteIsABadFileNameAndTouchesNothing) {
     Operation operation;
     std::function<void(Channels&)> use;
   } cases[] = {
-      {"records", Operation::kOpen, [&](Channels& c) { c.OpenRecords(2, name, 20); }},
+      {"random", Operation::kOpen, [&](Channels& c) { c.OpenRandom(2, name); }},
       {"reading", Operation::kOpen, [&](Channels& c) { c.OpenForReading(1, name); }},
       {"writing", Operation::kOpen, [&](Channels& c) { c.OpenForWriting(1, name); }},
       {"delete", Operation::kDelete, [&](Channels& c) { c.Delete(name); }},
@@ -300,13 +209,16 @@ TEST(ChannelUse, MisuseIsReported) {
   Channels channels;
   EXPECT_EQ(FailureOf([&] { channels.OpenForReading(0, path); }).code, kBadFileNameOrNumber);
   EXPECT_EQ(FailureOf([&] { channels.OpenForReading(6, path); }).code, kBadFileNameOrNumber);
-  channels.OpenRecords(2, path, 4);
+  channels.OpenRandom(2, path);
   EXPECT_EQ(FailureOf([&] { channels.OpenForReading(2, path); }).code, kFileAlreadyOpen);
   EXPECT_EQ(FailureOf([&] { channels.Write(2, "x"); }).code, kBadFileMode);
   EXPECT_EQ(FailureOf([&] { channels.ReadByte(2); }).code, kBadFileMode);
   std::uint8_t out[4];
-  EXPECT_EQ(FailureOf([&] { channels.ReadRecord(2, 0, out); }).code, kBadFileNameOrNumber);
-  EXPECT_EQ(FailureOf([&] { channels.ReadRecord(4, 1, out); }).code, kBadFileNameOrNumber);
+  EXPECT_EQ(FailureOf([&] { channels.ReadAt(4, 0, out); }).code, kBadFileNameOrNumber);
+  EXPECT_EQ(FailureOf([&] { channels.FileSize(4); }).code, kBadFileNameOrNumber);
+  channels.OpenForWriting(4, dir / "W");
+  EXPECT_EQ(FailureOf([&] { channels.ReadAt(4, 0, out); }).code, kBadFileMode);
+  channels.Close(4);
   channels.Close(4);  // not open: nothing happens
   EXPECT_EQ(channels.FileName(4), "");
   channels.CloseAll();
@@ -437,7 +349,7 @@ TEST(FaultHook, FailuresAtCloseOpenAndDelete) {
   EXPECT_TRUE(FileExists(dir / "K.DIG"));
 }
 
-TEST(FaultHook, FailsReadsOfBlocksOnly) {
+TEST(FaultHook, FailsReadsAtTheirOffsets) {
   TempDir dir;
   const std::string path = dir / "M.LSF";
   WriteFileBytes(path, Pattern(200000));
@@ -448,16 +360,16 @@ TEST(FaultHook, FailsReadsOfBlocksOnly) {
     offsets.push_back(at);
     return at >= 100000 ? kDeviceIoError : 0;
   });
-  channels.OpenRecords(3, path, 16);
-  for (std::int64_t r = 1; r <= 6000; ++r) ReadRecordAsString(channels, 3, r, 16);
-  EXPECT_EQ(ReadRecordAsString(channels, 3, 20000, 16), std::string(16, '\0'));  // past the end
-  const FileFailure failure = FailureOf([&] { ReadRecordAsString(channels, 3, 9000, 16); });
+  channels.OpenRandom(3, path);
+  EXPECT_EQ(ReadAtAsString(channels, 3, 0, 65536).size(), 65536u);
+  EXPECT_EQ(ReadAtAsString(channels, 3, 65536, 16).size(), 16u);
+  const FileFailure failure = FailureOf([&] { ReadAtAsString(channels, 3, 143984, 16); });
   EXPECT_EQ(failure.code, kDeviceIoError);
   EXPECT_EQ(failure.operation, Operation::kRead);
   EXPECT_EQ(failure.fileName, path);
   ASSERT_EQ(offsets.size(), 3u);
   EXPECT_EQ(offsets[0], 0u);
-  EXPECT_EQ(offsets[2], 8999u * 16);
+  EXPECT_EQ(offsets[2], 143984u);
 
   // A text channel fails at the first block from byte 100000 on, and not
   // at the end of the file.

@@ -1,5 +1,6 @@
 """Damaged databases through the driver: each gives a GDAL error or fewer
-features, never a crash, a hang or memory without bound. Every case is read
+features (never a point that the files do not hold), never a crash, a hang
+or memory without bound. Every case is read
 first by ogrinfo in a child process (under a time limit), then counted
 through the API."""
 
@@ -27,23 +28,26 @@ def patch(offset, data):
 # (case, description, open options, patch of NAME.LSF, expected: the
 # message of the failed open, or the features per layer).
 CASES = [
-    ("empty files, kind unknown", "kind 0x00\nlayout cartesian\ntruncate-index 0\n"
-     "truncate-coordinates 0\n", [], None, "KIND=G or KIND=C"),
-    ("empty files, KIND=C", "kind 0x00\nlayout cartesian\ntruncate-index 0\n"
-     "truncate-coordinates 0\n", ["KIND=C"], None, {}),
+    ("the kind unknown", "kind 0x00\nlayout cartesian\n" + TWO_ITEMS, [], None,
+     "KIND=G or KIND=C"),
+    ("empty files", "kind 0x00\nlayout cartesian\ntruncate-index 0\n"
+     "truncate-coordinates 0\n", ["KIND=C"], None, "index file ends before its header"),
     ("index cut inside its header", "kind C\n" + TWO_ITEMS + "truncate-index 7\n",
-     ["KIND=C"], None, {}),
+     ["KIND=C"], None, "index file ends before its header"),
+    ("coordinates cut inside corner 4", "kind C\n" + TWO_ITEMS + "truncate-coordinates 39\n",
+     [], None, "coordinate file ends before its map corners"),
     ("index cut inside item 2", "kind C\n" + TWO_ITEMS + "truncate-index 50\n", [], None,
-     {"lines": 1, "unclassified": 1}),
+     {"lines": 1}),
     ("coordinate file cut inside the items", "kind C\n" + TWO_ITEMS +
-     "truncate-coordinates 44\n", [], None, {"lines": 1, "sites": 1}),
+     "truncate-coordinates 44\n", [], None, {}),
+    ("coordinate file cut inside the site", "kind C\n" + TWO_ITEMS +
+     "truncate-coordinates 60\n", [], None, {"lines": 1}),
     ("ItemCount 1e30", "kind C\nitems 1e30\n" + TWO_ITEMS, [], None,
      {"lines": 1, "sites": 1}),
     ("ItemCount -3", "kind C\nitems -3\n" + TWO_ITEMS, [], None, {}),
     ("ItemCount 1.5", "kind C\nitems 1.5\n" + TWO_ITEMS, [], None, {"lines": 1}),
     ("record numbers of 1e30", "kind C\n" + CORNERS +
-     "item 12 1 first=1e30 last=1e30\nitem 150 2 first=1e30 last=1e30\n", [], None,
-     {"sites": 1}),
+     "item 12 1 first=1e30 last=1e30\nitem 150 2 first=1e30 last=1e30\n", [], None, {}),
     ("points from record 1 to 1e30", "kind C\n" + CORNERS + "item 12 1 first=1 last=1e30\n",
      [], None, {"lines": 1}),
     ("first record -1e30", "kind C\n" + CORNERS + "item 12 1 first=-1e30 last=1e30\n", [],
@@ -55,7 +59,7 @@ CASES = [
     ("the largest MBF values, in degrees", "kind G\n" + TWO_ITEMS, [],
      patch(5 * 16, b"\xff" * 32), {"lines": 1, "sites": 1}),
     ("a Cartesian layout read as geodetic", "kind G\nlayout cartesian\n" + TWO_ITEMS,
-     ["PARAMETERS={prj}"], None, None),
+     ["PARAMETERS={prj}"], None, "coordinate file ends before its map corners"),
     ("a parameter file that never ends", "kind G\n" + TWO_ITEMS, ["PARAMETERS=/dev/zero"],
      None, "NOT A NUMBER"),
     ("a directory as the parameter file", "kind G\n" + TWO_ITEMS, ["PARAMETERS={tmp}"],
@@ -105,10 +109,11 @@ def test_damaged_database(gdal, make_database, tmp_path, case, description, opti
         assert counts == expected, case
 
 
-def test_an_unreadable_zip_member_ends_the_layer_with_an_error(gdal, make_database, tmp_path):
-    """A coordinate file that cannot be read after its first blocks: the
-    open succeeds (the header is read) and the layer ends with a GDAL error,
-    with fewer features."""
+def test_an_unreadable_zip_member_is_damage_never_data(gdal, make_database, tmp_path):
+    """A coordinate file that cannot be read after its first blocks (GDAL's
+    deflate reader then gives short reads, which cannot be told from the end
+    of the file): the open succeeds (the header is read), and the points
+    that cannot be read are missing, with a warning, never made up."""
     import random
     import zipfile
     rng = random.Random(7)
@@ -142,5 +147,5 @@ def test_an_unreadable_zip_member_ends_the_layer_with_an_error(gdal, make_databa
         message = gdal.GetLastErrorMsg()
     finally:
         gdal.PopErrorHandler()
-    assert "cannot read" in message
+    assert "points in the coordinate file" in message
     assert 0 < read < items * 4990

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mapdb/mapdb.h"
+#include "mapdb/records.h"
 #include "tests/support/dorva_writer.h"
 
 namespace quintaro::mapdb {

@@ -8,26 +8,6 @@
 namespace quintaro::mapdb {
 namespace {
 
-// Where every reader's item loop ends: at the count, or sooner at the last
-// item whose index record the file holds (record 1 is the header).
-TEST(LastItemVisited, TheCountOrTheLastRecordHeld) {
-  const struct Case {
-    float itemCount;
-    std::uint64_t recordsHeld;
-    std::int64_t last;
-  } cases[] = {
-      {3.0f, 4, 3},   {3.0f, 10, 3},  {3.0f, 3, 2},   {2.5f, 10, 2},
-      {1e30f, 5, 4},  {1e30f, 1, 0},  {1e30f, 0, 0},  {0.0f, 10, 0},
-      {-3.0f, 10, 0}, {0.999f, 10, 0},
-      {std::numeric_limits<float>::quiet_NaN(), 10, 0},
-      {1e30f, std::numeric_limits<std::uint64_t>::max(), kMaxItemNumber},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(LastItemVisited(c.itemCount, c.recordsHeld), c.last)
-        << c.itemCount << " " << c.recordsHeld;
-  }
-}
-
 TEST(DecodeRecords, HeaderTitleAndPointsInStoredOrder) {
   // Index header: ItemCount 4.0 (00 00 00 83), kind letter in byte 20.
   std::uint8_t header[kIndexRecordLength] = {0x00, 0x00, 0x00, 0x83};

@@ -12,17 +12,23 @@
 
 #include "console/answers.h"
 #include "console/backends.h"
+#include "driver/channel_records.h"
 #include "driver/open_database.h"
-#include "mapdb/mapdb.h"
+#include "mapdb/database.h"
 #include "tests/support/dorva_writer.h"
 #include "tests/support/temp_dir.h"
 
-namespace quintaro::mapdb {
+namespace quintaro::driver {
 namespace {
 
+using mapdb::DatabaseHeader;
+using mapdb::HeaderStatus;
+using mapdb::IndexRecord;
+using mapdb::ItemStatus;
+
 // The converter opens a database through its driver (with the kind
-// question); the reading that follows is the database reader's.
-using driver::OpenDatabase;
+// question); the reading that follows is the database model's, over the
+// channels.
 using testsupport::DorvaDatabase;
 using testsupport::FileExists;
 using testsupport::TempDir;
@@ -61,20 +67,51 @@ DorvaDatabase SmallDatabase(char kind) {
   return db;
 }
 
+// The database of channels 2 and 3, as the converter reads it.
+struct ChannelDatabase {
+  explicit ChannelDatabase(files::Channels& channels)
+      : index(channels, kIndexChannel),
+        coordinates(channels, kCoordinateChannel),
+        database(index, coordinates) {}
+  ChannelRecords index;
+  ChannelRecords coordinates;
+  mapdb::Database database;
+};
+
 struct Opened {
   std::optional<char> kind;
+  OpenOutcome outcome;
   std::string transcript;
   std::size_t answersLeft;
 };
 
-Opened Open(files::Channels& channels, const std::string& name,
+Opened Open(files::Channels& channels, mapdb::Database& database, const std::string& name,
             std::vector<std::string> answers = {}) {
   console::ScriptedConsole console(std::move(answers));
   Opened result;
-  result.kind = OpenDatabase(channels, console, name);
+  const OpenedDatabase opened = OpenDatabase(channels, console, name, database);
+  result.outcome = opened.outcome;
+  if (opened.outcome == OpenOutcome::kOpened) result.kind = opened.kind;
   result.transcript = console.Transcript();
   result.answersLeft = console.LinesLeft();
   return result;
+}
+
+// Record `record` of the coordinate file: its two values in stored order,
+// or nullopt when the file does not hold it.
+std::optional<std::pair<double, double>> PointRecord(mapdb::Database& database,
+                                                     std::int64_t record) {
+  IndexRecord item;
+  item.firstPointRecord = static_cast<float>(record);
+  item.lastPointRecord = static_cast<float>(record);
+  item.pointCount = 1;
+  double x = -99, y = -99;
+  mapdb::LoadedPoints loaded;
+  database.LoadPoints(item, &x, &y, loaded);
+  if (loaded.held != 1) return std::nullopt;
+  // Stored order: a geodetic record holds the latitude (y) first.
+  if (database.Kind() == mapdb::kGeodetic) return std::pair(y, x);
+  return std::pair(x, y);
 }
 
 TEST(OpenDatabase, KindLetterOrTheOperatorsAnswer) {
@@ -99,7 +136,8 @@ TEST(OpenDatabase, KindLetterOrTheOperatorsAnswer) {
     db.geodeticLayout = c.geodeticLayout;
     db.Write(dir / "MAP");
     files::Channels channels;
-    const Opened opened = Open(channels, dir / "MAP", c.answers);
+    ChannelDatabase model(channels);
+    const Opened opened = Open(channels, model.database, dir / "MAP", c.answers);
     ASSERT_EQ(opened.kind, c.kind) << int(c.letter);
     EXPECT_EQ(Occurrences(opened.transcript, kKindPrompt), c.questions) << int(c.letter);
     EXPECT_EQ(Occurrences(opened.transcript, kInvalid), c.refusals) << int(c.letter);
@@ -107,10 +145,7 @@ TEST(OpenDatabase, KindLetterOrTheOperatorsAnswer) {
     EXPECT_TRUE(channels.IsOpen(kIndexChannel));
     EXPECT_TRUE(channels.IsOpen(kCoordinateChannel));
     // The coordinate records have the kind's length: the points read back.
-    double v1 = 0, v2 = 0;
-    ReadPointRecord(channels, *opened.kind, 8, v1, v2);
-    EXPECT_EQ(v1, 41);
-    EXPECT_EQ(v2, -105.75);
+    EXPECT_EQ(PointRecord(model.database, 8), std::pair(41.0, -105.75));
   }
 }
 
@@ -120,7 +155,10 @@ TEST(OpenDatabase, KindQuestionLayout) {
   files::Channels channels;
   console::ScriptedConsole console({"x", "c"});
   console.WriteLine("BEFORE");
-  ASSERT_EQ(OpenDatabase(channels, console, dir / "MAP"), 'C');
+  ChannelDatabase db(channels);
+  const OpenedDatabase opened = OpenDatabase(channels, console, dir / "MAP", db.database);
+  ASSERT_EQ(opened.outcome, OpenOutcome::kOpened);
+  EXPECT_EQ(opened.kind, 'C');
   // An empty line before each question; the refusal as a line of its own.
   EXPECT_EQ(console.Transcript(),
             std::string("BEFORE\n\n") + kKindPrompt + "x\n" + kInvalid + "\n\n" + kKindPrompt +
@@ -132,7 +170,8 @@ TEST(OpenDatabase, InputEndingAtTheQuestionLeavesNothingOpen) {
   SmallDatabase('\0').Write(dir / "MAP");
   files::Channels channels;
   console::ScriptedConsole console({"Q"});
-  EXPECT_THROW(OpenDatabase(channels, console, dir / "MAP"), console::InputEnded);
+  ChannelDatabase db(channels);
+  EXPECT_THROW(OpenDatabase(channels, console, dir / "MAP", db.database), console::InputEnded);
   EXPECT_FALSE(channels.IsOpen(kIndexChannel));
   EXPECT_FALSE(channels.IsOpen(kCoordinateChannel));
 }
@@ -155,7 +194,8 @@ TEST(OpenDatabase, MissingFileIsToldAndNothingIsCreated) {
     if (!c.coordinates) ::unlink((dir / "ROADS.LSF").c_str());
     const std::vector<std::string> before = Entries(dir.Path());
     files::Channels channels;
-    const Opened opened = Open(channels, dir / "ROADS", {"G"});
+    ChannelDatabase db(channels);
+    const Opened opened = Open(channels, db.database, dir / "ROADS", {"G"});
     EXPECT_EQ(opened.kind, std::nullopt);
     EXPECT_EQ(opened.transcript, "FILE NOT FOUND: " + (dir / c.shown) + "\n");
     EXPECT_EQ(opened.answersLeft, 1u);
@@ -172,7 +212,8 @@ TEST(OpenDatabase, NamesMatchIgnoringCase) {
   db.coordinateExtension = ".Lsf";
   db.Write(dir / "roads");
   files::Channels channels;
-  const Opened opened = Open(channels, dir / "ROADS");
+  ChannelDatabase model(channels);
+  const Opened opened = Open(channels, model.database, dir / "ROADS");
   EXPECT_EQ(opened.kind, 'C');
   EXPECT_EQ(channels.FileName(kIndexChannel), dir / "roads.ndx");
   EXPECT_EQ(channels.FileName(kCoordinateChannel), dir / "roads.Lsf");
@@ -184,8 +225,9 @@ TEST(OpenDatabase, TwoCandidatesAreNotGuessedBetween) {
   SmallDatabase('C').Write(dir / "roads");
   WriteFileBytes(dir / "Roads.NDX", "");
   files::Channels channels;
+  ChannelDatabase db(channels);
   // "roads.NDX" and "Roads.NDX" both match ROADS.NDX.
-  const Opened opened = Open(channels, dir / "ROADS");
+  const Opened opened = Open(channels, db.database, dir / "ROADS");
   EXPECT_EQ(opened.kind, std::nullopt);
   EXPECT_EQ(opened.transcript, "FILE NOT FOUND: " + (dir / "ROADS.NDX") + "\n");
 }
@@ -218,8 +260,9 @@ TEST(OpenDatabase, OtherOpenFailuresStopTheRun) {
     }
     files::Channels channels;
     console::ScriptedConsole console({});
+    ChannelDatabase db(channels);
     try {
-      OpenDatabase(channels, console, name);
+      OpenDatabase(channels, console, name, db.database);
       ADD_FAILURE() << c.what << ": no failure";
     } catch (const files::FileFailure& failure) {
       EXPECT_EQ(failure.code, c.code) << c.what;
@@ -230,7 +273,7 @@ TEST(OpenDatabase, OtherOpenFailuresStopTheRun) {
   }
 }
 
-TEST(ReadDatabaseHeader, CountTitleAndCorners) {
+TEST(DatabaseHeader, CountTitleAndCorners) {
   for (char kind : {'G', 'C'}) {
     TempDir dir;
     DorvaDatabase db{kind};
@@ -239,8 +282,10 @@ TEST(ReadDatabaseHeader, CountTitleAndCorners) {
     db.corners = {{{40.000000000000014, -105.1}, {41.3, -104.9}, {-0.1, 1e10}, {0, 7}}};
     db.Write(dir / "MAP");
     files::Channels channels;
-    ASSERT_EQ(Open(channels, dir / "MAP").kind, kind);
-    const DatabaseHeader header = ReadDatabaseHeader(channels, kind);
+    ChannelDatabase model(channels);
+    ASSERT_EQ(Open(channels, model.database, dir / "MAP").kind, kind);
+    DatabaseHeader header;
+    ASSERT_EQ(model.database.ReadHeader(kind, header), HeaderStatus::kRead);
     EXPECT_EQ(header.itemCount, 2.5f);
     EXPECT_EQ(header.title, kind == 'G' ? "ROCKY MTNS" : "LOTS");
     for (int i = 1; i <= 4; ++i) {
@@ -251,38 +296,67 @@ TEST(ReadDatabaseHeader, CountTitleAndCorners) {
       EXPECT_EQ(header.storedCorner[i][2], kind == 'G' ? want2 : double(float(want2))) << i;
     }
   }
-}
-
-TEST(ReadDatabaseHeader, CountsAsStoredAndTruncatedFilesAsZeros) {
   for (float count : {0.0f, -3.0f, 1e30f}) {
     TempDir dir;
     DorvaDatabase db{'C'};
     db.itemCount = count;
     db.Write(dir / "MAP");
     files::Channels channels;
-    ASSERT_EQ(Open(channels, dir / "MAP").kind, 'C');
-    EXPECT_EQ(ReadDatabaseHeader(channels, 'C').itemCount, count);
+    ChannelDatabase model(channels);
+    ASSERT_EQ(Open(channels, model.database, dir / "MAP").kind, 'C');
+    DatabaseHeader header;
+    ASSERT_EQ(model.database.ReadHeader('C', header), HeaderStatus::kRead);
+    EXPECT_EQ(header.itemCount, count);
   }
-  // A coordinate file cut inside corner 2: its second value and later
-  // corners read as zeros.
-  TempDir dir;
-  DorvaDatabase db{'G'};
-  db.title = "T";
-  db.corners = {{{1, 2}, {3, 4}, {5, 6}, {7, 8}}};
-  db.coordinateBytes = 16 + 16 + 8;
-  db.Write(dir / "MAP");
-  files::Channels channels;
-  ASSERT_EQ(Open(channels, dir / "MAP").kind, 'G');
-  const DatabaseHeader header = ReadDatabaseHeader(channels, 'G');
-  EXPECT_EQ(header.title, "T");
-  EXPECT_EQ(header.storedCorner[1][1], 1);
-  EXPECT_EQ(header.storedCorner[1][2], 2);
-  EXPECT_EQ(header.storedCorner[2][1], 3);
-  EXPECT_EQ(header.storedCorner[2][2], 0);
-  EXPECT_EQ(header.storedCorner[4][1], 0);
 }
 
-TEST(ReadIndexRecord, PointCountsAndTheirCut) {
+// A file that ends before the records the header needs: the database
+// cannot be read, the reason and the way back are shown, nothing is left
+// open and the kind question is not asked for a cut index.
+TEST(OpenDatabase, FilesEndingBeforeTheirHeaderCannotBeRead) {
+  const struct Case {
+    const char* what;
+    char kind;
+    std::uint64_t indexBytes;
+    std::uint64_t coordinateBytes;
+    const char* line;
+  } cases[] = {
+      {"empty index", 'C', 0, UINT64_MAX, "THE INDEX FILE ENDS BEFORE ITS HEADER"},
+      {"index cut in its header", '?', 19, UINT64_MAX, "THE INDEX FILE ENDS BEFORE ITS HEADER"},
+      {"empty coordinates", 'G', UINT64_MAX, 0,
+       "THE COORDINATE FILE ENDS BEFORE ITS MAP CORNERS"},
+      {"cut inside corner 4", 'G', UINT64_MAX, 5 * 16 - 1,
+       "THE COORDINATE FILE ENDS BEFORE ITS MAP CORNERS"},
+      {"cut inside corner 2, Cartesian", 'C', UINT64_MAX, 2 * 8 + 4,
+       "THE COORDINATE FILE ENDS BEFORE ITS MAP CORNERS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    DorvaDatabase db = SmallDatabase(c.kind);
+    if (c.indexBytes != UINT64_MAX) db.indexBytes = c.indexBytes;
+    if (c.coordinateBytes != UINT64_MAX) db.coordinateBytes = c.coordinateBytes;
+    db.Write(dir / "MAP");
+    files::Channels channels;
+    ChannelDatabase model(channels);
+    const Opened opened = Open(channels, model.database, dir / "MAP", {"G"});
+    EXPECT_EQ(opened.outcome, OpenOutcome::kUnreadable);
+    EXPECT_EQ(opened.transcript, std::string(c.line) + "\nRETURNING TO ALLOW RE-ENTRY.\n");
+    EXPECT_EQ(opened.answersLeft, 1u);
+    EXPECT_FALSE(channels.IsOpen(kIndexChannel));
+    EXPECT_FALSE(channels.IsOpen(kCoordinateChannel));
+  }
+  // Exactly the five records: the database opens.
+  TempDir dir;
+  DorvaDatabase db = SmallDatabase('G');
+  db.coordinateBytes = 5 * 16;
+  db.Write(dir / "MAP");
+  files::Channels channels;
+  ChannelDatabase model(channels);
+  EXPECT_EQ(Open(channels, model.database, dir / "MAP").kind, 'G');
+}
+
+TEST(ReadItem, PointCountsAndTheirCut) {
   constexpr float kHuge = 1e30f;
   const struct Case {
     float first;
@@ -315,79 +389,18 @@ TEST(ReadIndexRecord, PointCountsAndTheirCut) {
   }
   db.Write(dir / "MAP");
   files::Channels channels;
-  ASSERT_EQ(Open(channels, dir / "MAP").kind, 'C');
+  ChannelDatabase model(channels);
+  ASSERT_EQ(Open(channels, model.database, dir / "MAP").kind, 'C');
   for (std::size_t k = 1; k <= std::size(cases); ++k) {
     const Case& c = cases[k - 1];
-    const IndexRecord item = ReadIndexRecord(channels, static_cast<float>(k));
+    IndexRecord item;
+    model.database.ReadItem(static_cast<std::int64_t>(k), item);
     EXPECT_EQ(item.firstPointRecord, c.first) << k;
     EXPECT_EQ(item.lastPointRecord, c.wantLast) << k;
     EXPECT_EQ(item.pointCount, c.count) << k;
     EXPECT_EQ(item.typeCode, 42) << k;
     EXPECT_EQ(item.itemValue, 7.5f) << k;
     EXPECT_EQ(item.fifthValue, -1) << k;
-  }
-}
-
-TEST(ReadIndexRecord, PastTheEndAndTruncatedRecordsAreZeros) {
-  TempDir dir;
-  DorvaDatabase db{'C'};
-  db.AddItem(5, 1, {{1, 1}, {2, 2}});
-  db.AddItem(6, 2, {{3, 3}});
-  db.itemCount = 5;
-  db.indexBytes = 20 + 20 + 6;  // item 2 keeps its first record number only
-  db.Write(dir / "MAP");
-  files::Channels channels;
-  ASSERT_EQ(Open(channels, dir / "MAP").kind, 'C');
-  const IndexRecord first = ReadIndexRecord(channels, 1);
-  EXPECT_EQ(first.firstPointRecord, 6);
-  EXPECT_EQ(first.pointCount, 2);
-  const IndexRecord cut = ReadIndexRecord(channels, 2);
-  EXPECT_EQ(cut.firstPointRecord, 8);
-  EXPECT_EQ(cut.lastPointRecord, 0);
-  EXPECT_EQ(cut.typeCode, 0);
-  EXPECT_EQ(cut.pointCount, -7);
-  for (float k : {3.0f, 4.0f, 1e30f, std::numeric_limits<float>::infinity()}) {
-    const IndexRecord beyond = ReadIndexRecord(channels, k);
-    EXPECT_EQ(beyond.firstPointRecord, 0) << k;
-    EXPECT_EQ(beyond.lastPointRecord, 0) << k;
-    EXPECT_EQ(beyond.pointCount, 1) << k;  // 0 - 0 + 1
-  }
-  // An item number that names no record reads as zeros too.
-  EXPECT_EQ(ReadIndexRecord(channels, -1).pointCount, 0);
-}
-
-TEST(ReadPointRecord, StoredOrderZerosBeyondAndNoRecordBelowOne) {
-  for (char kind : {'G', 'C'}) {
-    TempDir dir;
-    DorvaDatabase db = SmallDatabase(kind);
-    // Cut inside the last point: its second value is gone.
-    db.coordinateBytes = 8 * static_cast<std::uint64_t>(db.CoordinateRecordLength()) - 1;
-    db.Write(dir / "MAP");
-    files::Channels channels;
-    ASSERT_EQ(Open(channels, dir / "MAP").kind, kind);
-    const struct {
-      std::int64_t record;
-      double value1;
-      double value2;
-    } cases[] = {
-        {6, 40.5, -105.25},
-        {7, 40.75, -105.5},
-        {8, 41, 0},  // short last record
-        {9, 0, 0},
-        {1000000, 0, 0},
-        {std::numeric_limits<std::int64_t>::max(), 0, 0},
-        {0, 0, 0},
-        {-5, 0, 0},
-        {std::numeric_limits<std::int64_t>::min(), 0, 0},
-        {2, 1, 2},  // back to a corner
-    };
-    for (const auto& c : cases) {
-      double v1 = -99, v2 = -99;
-      ReadPointRecord(channels, kind, c.record, v1, v2);
-      EXPECT_EQ(v1, c.value1) << kind << " " << c.record;
-      // Record 8 is cut one byte short: the lost byte is its exponent.
-      EXPECT_EQ(v2, c.value2) << kind << " " << c.record;
-    }
   }
 }
 
@@ -414,25 +427,26 @@ truncate-coordinates 56
   TempDir dir;
   db.Write(dir / "SMALL");
   files::Channels channels;
-  ASSERT_EQ(Open(channels, dir / "SMALL", {"C"}).kind, 'C');
-  const DatabaseHeader header = ReadDatabaseHeader(channels, 'C');
+  ChannelDatabase model(channels);
+  // Its coordinate file is cut after record 7 (56 bytes).
+  ASSERT_EQ(Open(channels, model.database, dir / "SMALL", {"C"}).kind, 'C');
+  DatabaseHeader header;
+  ASSERT_EQ(model.database.ReadHeader('C', header), HeaderStatus::kRead);
   EXPECT_EQ(header.itemCount, 2.5f);
   EXPECT_EQ(header.title, "SMALL MA");  // 8 bytes of a Cartesian record
   EXPECT_EQ(header.storedCorner[3][1], 100);
   EXPECT_EQ(header.storedCorner[3][2], 50);
-  const IndexRecord first = ReadIndexRecord(channels, 1);
+  IndexRecord first;
+  EXPECT_EQ(model.database.ReadItem(1, first), ItemStatus::kItem);
   EXPECT_EQ(first.firstPointRecord, 6);
   EXPECT_EQ(first.lastPointRecord, 7);
   EXPECT_EQ(first.fifthValue, 9);
-  const IndexRecord second = ReadIndexRecord(channels, 2);
+  IndexRecord second;
+  EXPECT_EQ(model.database.ReadItem(2, second), ItemStatus::kSkipped);
   EXPECT_EQ(second.firstPointRecord, 0);
   EXPECT_EQ(second.pointCount, -1);
-  double v1 = 0, v2 = 0;
-  ReadPointRecord(channels, 'C', 7, v1, v2);
-  EXPECT_EQ(v1, 3.5);
-  EXPECT_EQ(v2, 4.5);
-  ReadPointRecord(channels, 'C', 8, v1, v2);  // cut off
-  EXPECT_EQ(v1, 0);
+  EXPECT_EQ(PointRecord(model.database, 7), std::pair(3.5, 4.5));
+  EXPECT_EQ(PointRecord(model.database, 8), std::nullopt);  // cut off
 
   for (const char* bad : {"corner 1", "point 1 2", "item 5", "frobnicate", "items x",
                           "item 1 2 colour=3", "kind GG"}) {
@@ -441,4 +455,4 @@ truncate-coordinates 56
 }
 
 }  // namespace
-}  // namespace quintaro::mapdb
+}  // namespace quintaro::driver

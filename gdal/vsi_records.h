@@ -1,0 +1,33 @@
+// A file of a DORVA database as the model reads it, through GDAL's virtual
+// file layer (VSIFOpenL/VSIFSeekL/VSIFReadL, so /vsizip/ and /vsimem/
+// work). The model keeps the read-ahead window; a failure comes back as a
+// CPLError and a failed read.
+#pragma once
+
+#include <string>
+
+#include "cpl_vsi.h"
+#include "mapdb/record_source.h"
+
+namespace quintaro::gdal {
+
+class VsiRecords final : public mapdb::RecordSource {
+ public:
+  VsiRecords() = default;
+  ~VsiRecords() override;
+  VsiRecords(const VsiRecords&) = delete;
+  VsiRecords& operator=(const VsiRecords&) = delete;
+
+  // Opens `path` read only. false (with a CPLError) when it cannot be opened.
+  bool Open(const std::string& path);
+  const std::string& Path() const { return path_; }
+
+  std::optional<std::uint64_t> Size() override;
+  std::optional<std::size_t> Read(std::uint64_t offset, std::span<std::uint8_t> out) override;
+
+ private:
+  VSILFILE* file_ = nullptr;
+  std::string path_;
+};
+
+}  // namespace quintaro::gdal

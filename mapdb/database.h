@@ -1,0 +1,123 @@
+// The one model of a DORVA map database, shared by the converter, the GDAL
+// driver and the check of a shelf of databases: the header and the corners,
+// the item cursor (record numbering, the skip rule, runs of point records,
+// longitude and latitude named) and what a damaged file holds.
+//
+// Damage is reported as data, never turned into data:
+//   - an index file that does not hold its header record, or a coordinate
+//     file that does not hold its title and four corner records, cannot be
+//     read (HeaderStatus);
+//   - an index record that the file does not hold is not an item: the
+//     items end before it (ItemStatus::kNotHeld);
+//   - a point record that the file does not hold is not a point: the item
+//     keeps the points before it (LoadedPoints::held below count).
+// Items whose first or last point record is 0 or below are skipped: that is
+// the format's own way to say "no points", not damage.
+//
+// The files are read through RecordSource adapters (the converter's
+// channels, GDAL's virtual files). A failure of the source either comes
+// back as a kFailed status or, when the adapter throws its own failure,
+// passes through the model untouched.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "mapdb/record_source.h"
+#include "mapdb/record_window.h"
+#include "mapdb/records.h"
+
+namespace quintaro::mapdb {
+
+enum class HeaderStatus {
+  kRead,
+  kIndexEndsBeforeHeader,
+  kCoordinatesEndBeforeCorners,
+  kReadFailed,  // the source has reported why
+};
+
+enum class ItemStatus {
+  kItem,     // an item with points to load
+  kSkipped,  // its first or last point record names no record
+  kNotHeld,  // the index file ends before its record: no item
+  kFailed,   // the read failed (the source has reported why)
+};
+
+// Index record 1: the item count as stored and the kind letter ("G", "C",
+// or any other byte, which tells nothing).
+struct IndexHeader {
+  float itemCount = 0;
+  char kindLetter = 0;
+};
+
+// What loading an item's points found: `count` points asked for by its
+// index record (PointCount, at most 5000, 0 when it is below 1), `held` of
+// them in the coordinate file, loaded in order. While the load runs,
+// `held` counts the points loaded so far, so that it is right also when a
+// source's failure passes through.
+struct LoadedPoints {
+  int count = 0;
+  int held = 0;
+  bool failed = false;  // a read failed (kFailed of the source)
+  bool Damaged() const { return held < count; }
+};
+
+// The damage of a database, added up item by item.
+struct DamageTally {
+  std::int64_t items = 0;         // items with points loaded
+  std::int64_t points = 0;        // points held for them
+  std::int64_t damagedItems = 0;  // items missing some of their points
+  std::int64_t missingPoints = 0;
+  void Add(const LoadedPoints& loaded);
+};
+
+class Database {
+ public:
+  Database(RecordSource& index, RecordSource& coordinates);
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Index record 1. kIndexEndsBeforeHeader when the index file does not
+  // hold it.
+  HeaderStatus ReadIndexHeader(IndexHeader& out);
+
+  // With the kind decided ("G" or "C"): the item count, the title and the
+  // four corners. kIndexEndsBeforeHeader or kCoordinatesEndBeforeCorners
+  // when a file does not hold them. Must come before the items are read.
+  HeaderStatus ReadHeader(char kind, DatabaseHeader& out);
+
+  char Kind() const { return kind_; }
+
+  // The items that ItemCount counts: 1 to CountedItems().
+  std::int64_t CountedItems() const { return countedItems_; }
+
+  // The item records that the index file holds, at most CountedItems() (as
+  // far as the reads so far know: a file that shrinks holds fewer).
+  std::int64_t IndexItems() const;
+
+  // The index record of item k (1 or more).
+  ItemStatus ReadItem(std::int64_t k, IndexRecord& record);
+
+  // Loads the points of the item whose index record is `record` into
+  // x[0..held) and y[0..held) (room for 5000 each): a geodetic point as
+  // x = longitude, y = latitude in degrees, a Cartesian one as x = value 1,
+  // y = value 2 as stored.
+  void LoadPoints(const IndexRecord& record, double* x, double* y, LoadedPoints& loaded);
+
+  // Reads the item's point records as LoadPoints does, without decoding
+  // them: how many the file holds.
+  void CheckPoints(const IndexRecord& record, LoadedPoints& loaded);
+
+ private:
+  template <typename Take>
+  void ReadPoints(const IndexRecord& record, LoadedPoints& loaded, Take&& take);
+
+  RecordWindow index_;
+  RecordSource& coordinateSource_;
+  std::optional<RecordWindow> coordinates_;  // its record length is the kind's
+  bool indexOpen_ = false;
+  char kind_ = kCartesian;
+  std::int64_t countedItems_ = 0;
+};
+
+}  // namespace quintaro::mapdb

@@ -1,0 +1,298 @@
+// The database model over sources in memory: what a file holds decides
+// what is a header, an item and a point, whatever the reads find on the
+// way (a file that shrinks, short reads, a failure).
+#include "mapdb/database.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/dorva_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace quintaro::mapdb {
+namespace {
+
+using testsupport::DorvaDatabase;
+
+// A file in memory. It may hand out at most `readLimit` bytes a read (as a
+// compressed stream does), lose its tail after `shrinkAfterReads` reads
+// while its size still says otherwise until asked again, and fail every
+// read from `failFrom` on.
+class MemorySource final : public RecordSource {
+ public:
+  explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
+
+  std::size_t readLimit = std::numeric_limits<std::size_t>::max();
+  int shrinkAfterReads = -1;
+  std::size_t shrinkTo = 0;
+  std::uint64_t failFrom = std::numeric_limits<std::uint64_t>::max();
+  int reads = 0;
+
+  std::optional<std::uint64_t> Size() override { return bytes_.size(); }
+  std::optional<std::size_t> Read(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    if (reads++ == shrinkAfterReads) bytes_.resize(std::min(bytes_.size(), shrinkTo));
+    if (offset >= failFrom) return std::nullopt;
+    if (offset >= bytes_.size()) return 0;
+    const std::size_t n =
+        std::min({out.size(), readLimit, static_cast<std::size_t>(bytes_.size() - offset)});
+    std::memcpy(out.data(), bytes_.data() + offset, n);
+    return n;
+  }
+
+ private:
+  std::string bytes_;
+};
+
+struct Files {
+  MemorySource index;
+  MemorySource coordinates;
+};
+
+Files Bytes(const DorvaDatabase& db) {
+  testsupport::TempDir dir;
+  db.Write(dir / "DB");
+  return {MemorySource(testsupport::ReadFileBytes(dir / "DB.NDX")),
+          MemorySource(testsupport::ReadFileBytes(dir / "DB.LSF"))};
+}
+
+// One item of `points` points from coordinate record 6 on, then a second
+// item of two points.
+DorvaDatabase TwoItems(char kind, int points) {
+  DorvaDatabase db{kind};
+  std::vector<testsupport::DorvaPoint> first;
+  for (int j = 0; j < points; ++j) first.push_back({40.0 + j, -105.0 - j});
+  db.AddItem(5, 1, first);
+  db.AddItem(150, 2, {{1, 2}, {3, 4}});
+  return db;
+}
+
+TEST(DatabaseHeader, FilesThatEndBeforeTheirHeaderRecords) {
+  const struct Case {
+    char kind;
+    std::size_t indexBytes;
+    std::size_t coordinateBytes;
+    HeaderStatus status;
+  } cases[] = {
+      {'C', 20, 40, HeaderStatus::kRead},
+      {'C', 19, 40, HeaderStatus::kIndexEndsBeforeHeader},
+      {'C', 0, 40, HeaderStatus::kIndexEndsBeforeHeader},
+      {'C', 20, 39, HeaderStatus::kCoordinatesEndBeforeCorners},
+      {'G', 20, 80, HeaderStatus::kRead},
+      {'G', 20, 79, HeaderStatus::kCoordinatesEndBeforeCorners},
+      {'G', 20, 16, HeaderStatus::kCoordinatesEndBeforeCorners},
+      {'G', 20, 0, HeaderStatus::kCoordinatesEndBeforeCorners},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.indexBytes << " " << c.coordinateBytes);
+    DorvaDatabase db{c.kind};
+    db.indexBytes = c.indexBytes;
+    db.coordinateBytes = c.coordinateBytes;
+    Files files = Bytes(db);
+    Database database(files.index, files.coordinates);
+    DatabaseHeader header;
+    EXPECT_EQ(database.ReadHeader(c.kind, header), c.status);
+  }
+}
+
+// Item k is index record k + 1: the items end before the first record the
+// index file does not hold, whatever ItemCount says.
+TEST(DatabaseItems, EndBeforeTheFirstIndexRecordNotHeld) {
+  const struct Case {
+    float itemCount;
+    std::size_t indexBytes;  // of a database of 4 items
+    std::int64_t counted;
+    std::int64_t held;
+    std::int64_t inFile() const { return static_cast<std::int64_t>(indexBytes / 20) - 1; }
+  } cases[] = {
+      {4, 100, 4, 4},       {3, 100, 3, 3},       {2.5f, 100, 2, 2},
+      {4, 99, 4, 3},        // cut inside item 4
+      {4, 80, 4, 3},        // at a record boundary
+      {4, 21, 4, 0},        {1e30f, 100, kMaxItemNumber, 4},
+      {0, 100, 0, 0},       {-3, 100, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.itemCount << " " << c.indexBytes);
+    DorvaDatabase db{'C'};
+    for (int k = 0; k < 4; ++k) db.AddItem(5, 1, {{1, 2}});
+    db.itemCount = c.itemCount;
+    db.indexBytes = c.indexBytes;
+    Files files = Bytes(db);
+    Database database(files.index, files.coordinates);
+    DatabaseHeader header;
+    ASSERT_EQ(database.ReadHeader('C', header), HeaderStatus::kRead);
+    EXPECT_EQ(database.CountedItems(), c.counted);
+    EXPECT_EQ(database.IndexItems(), c.held);
+    IndexRecord record;
+    for (std::int64_t k = 1; k <= c.held; ++k) {
+      EXPECT_EQ(database.ReadItem(k, record), ItemStatus::kItem) << k;
+    }
+    EXPECT_EQ(database.ReadItem(c.inFile() + 1, record), ItemStatus::kNotHeld);
+  }
+}
+
+// The points of an item that the coordinate file holds, in order, named:
+// a geodetic point as x longitude, y latitude.
+TEST(DatabasePoints, AnItemKeepsThePointsBeforeTheEndOfTheFile) {
+  const struct Case {
+    char kind;
+    std::int64_t coordinateRecords;  // whole records kept (6 to 10: item 1)
+    int extraBytes;                  // and the start of the next one
+    float first;                     // first record of item 1 (the rounding road)
+    int held;
+  } cases[] = {
+      {'G', 12, 0, 6, 5},    {'G', 10, 0, 6, 5}, {'G', 9, 0, 6, 4},  {'G', 8, 15, 6, 3},
+      {'G', 5, 8, 6, 0},     {'C', 8, 7, 6, 3},  {'C', 8, 0, 6.5f, 3}, {'C', 12, 0, 6.5f, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.coordinateRecords << "+"
+                                    << c.extraBytes << " from " << c.first);
+    DorvaDatabase db = TwoItems(c.kind, 5);
+    const auto length = static_cast<std::uint64_t>(db.CoordinateRecordLength());
+    db.coordinateBytes = static_cast<std::uint64_t>(c.coordinateRecords) * length +
+                         static_cast<std::uint64_t>(c.extraBytes);
+    Files files = Bytes(db);
+    Database database(files.index, files.coordinates);
+    DatabaseHeader header;
+    ASSERT_EQ(database.ReadHeader(c.kind, header), HeaderStatus::kRead);
+    IndexRecord record;
+    ASSERT_EQ(database.ReadItem(1, record), ItemStatus::kItem);
+    record.firstPointRecord = c.first;  // 6.5 rounds to 6, 7.5 to 8, ...: records 6, 8, 8, 10, 10
+    double x[5] = {-1, -1, -1, -1, -1};
+    double y[5] = {-1, -1, -1, -1, -1};
+    LoadedPoints loaded;
+    database.LoadPoints(record, x, y, loaded);
+    EXPECT_EQ(loaded.count, 5);
+    EXPECT_EQ(loaded.held, c.held);
+    EXPECT_EQ(loaded.Damaged(), c.held < 5);
+    EXPECT_FALSE(loaded.failed);
+    const bool rounding = c.first != std::floor(c.first);
+    for (int j = 0; j < loaded.held; ++j) {
+      const int stored = rounding ? (j == 0 ? 0 : (j + 1) / 2 * 2) : j;
+      const double latitudeOrX = 40.0 + stored;
+      const double longitudeOrY = -105.0 - stored;
+      EXPECT_EQ(x[j], c.kind == 'G' ? longitudeOrY : latitudeOrX) << j;
+      EXPECT_EQ(y[j], c.kind == 'G' ? latitudeOrX : longitudeOrY) << j;
+    }
+    for (int j = loaded.held; j < 5; ++j) EXPECT_EQ(x[j], -1) << "left untouched " << j;
+    LoadedPoints checked;
+    database.CheckPoints(record, checked);
+    EXPECT_EQ(checked.held, loaded.held);
+  }
+}
+
+// The size said at open is not the last word: a file that loses its tail
+// while it is read gives the records it still holds, never zeros; short
+// reads are read on; a failed read is a failure.
+TEST(DatabasePoints, ShrinkingShortAndFailingReads) {
+  constexpr int kPoints = 5000;
+  DorvaDatabase db = TwoItems('G', kPoints);
+  {
+    Files files = Bytes(db);
+    Database database(files.index, files.coordinates);
+    DatabaseHeader header;
+    // From the first read of the points on, the file keeps records 1 to
+    // 1000 only.
+    files.coordinates.shrinkAfterReads = 0;
+    files.coordinates.shrinkTo = 1000 * 16;
+    ASSERT_EQ(database.ReadHeader('G', header), HeaderStatus::kRead);
+    IndexRecord record;
+    ASSERT_EQ(database.ReadItem(1, record), ItemStatus::kItem);
+    std::vector<double> x(kPoints), y(kPoints);
+    LoadedPoints loaded;
+    database.LoadPoints(record, x.data(), y.data(), loaded);
+    EXPECT_EQ(loaded.held, 1000 - 5);
+    EXPECT_EQ(y[994], 40.0 + 994);
+    ASSERT_EQ(database.ReadItem(2, record), ItemStatus::kItem);
+    database.LoadPoints(record, x.data(), y.data(), loaded);
+    EXPECT_EQ(loaded.held, 0);
+    EXPECT_EQ(loaded.count, 2);
+  }
+  {
+    Files files = Bytes(db);
+    files.coordinates.readLimit = 1000;
+    files.index.readLimit = 7;
+    Database database(files.index, files.coordinates);
+    DatabaseHeader header;
+    ASSERT_EQ(database.ReadHeader('G', header), HeaderStatus::kRead);
+    IndexRecord record;
+    ASSERT_EQ(database.ReadItem(1, record), ItemStatus::kItem);
+    std::vector<double> x(kPoints), y(kPoints);
+    LoadedPoints loaded;
+    database.LoadPoints(record, x.data(), y.data(), loaded);
+    EXPECT_EQ(loaded.held, kPoints);
+    EXPECT_EQ(x[kPoints - 1], -105.0 - (kPoints - 1));
+  }
+  {
+    // Item 3 lies in the second window, whose read fails part-way.
+    DorvaDatabase three = db;
+    three.items.push_back(db.items[0]);
+    Files files = Bytes(three);
+    files.coordinates.readLimit = 1000;
+    files.coordinates.failFrom = 100000;
+    Database database(files.index, files.coordinates);
+    DatabaseHeader header;
+    ASSERT_EQ(database.ReadHeader('G', header), HeaderStatus::kRead);
+    IndexRecord record;
+    ASSERT_EQ(database.ReadItem(3, record), ItemStatus::kItem);
+    std::vector<double> x(kPoints), y(kPoints);
+    LoadedPoints loaded;
+    database.LoadPoints(record, x.data(), y.data(), loaded);
+    EXPECT_TRUE(loaded.failed);
+    EXPECT_LT(loaded.held, kPoints);
+    files.index.failFrom = 0;
+    Database failing(files.index, files.coordinates);
+    EXPECT_EQ(failing.ReadHeader('G', header), HeaderStatus::kReadFailed);
+  }
+}
+
+// Every record of a file of several windows, forward and backward, and
+// runs that stop at the end of a window or of the file.
+TEST(RecordWindow, EveryRecordInAnyOrderAndRunsToTheWindowsEnd) {
+  constexpr std::size_t kLength = 20;
+  constexpr std::size_t kRecords = 20000;
+  std::string bytes(kLength * kRecords - 7, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 251);
+  MemorySource source(bytes);
+  RecordWindow window(source, kLength);
+  ASSERT_TRUE(window.Open());
+  EXPECT_EQ(window.RecordsHeld(), kRecords - 1);  // the short last one is not held
+  const auto expected = [&](std::size_t r) { return bytes.substr((r - 1) * kLength, kLength); };
+  RecordStatus status;
+  for (std::size_t r = 1; r < kRecords; r += 3) {
+    const std::uint8_t* record = window.Record(static_cast<std::int64_t>(r), status);
+    ASSERT_NE(record, nullptr) << r;
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(record), kLength), expected(r)) << r;
+  }
+  for (std::size_t r = kRecords - 1; r >= 1; r -= 7) {
+    const std::uint8_t* record = window.Record(static_cast<std::int64_t>(r), status);
+    ASSERT_NE(record, nullptr) << r;
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(record), kLength), expected(r)) << r;
+    if (r <= 7) break;
+  }
+  for (std::int64_t r : {std::int64_t{0}, std::int64_t{-1}, std::int64_t{20000},
+                         std::numeric_limits<std::int64_t>::max()}) {
+    EXPECT_EQ(window.Record(r, status), nullptr) << r;
+    EXPECT_EQ(status, RecordStatus::kNotHeld) << r;
+  }
+  std::size_t got = 0;
+  std::size_t total = 0;
+  for (std::int64_t r = 1; r < static_cast<std::int64_t>(kRecords);
+       r += static_cast<std::int64_t>(got)) {
+    const std::uint8_t* run = window.Run(r, 5000, got, status);
+    ASSERT_NE(run, nullptr) << r;
+    ASSERT_GE(got, 1u);
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(run), got * kLength),
+              bytes.substr(static_cast<std::size_t>(r - 1) * kLength, got * kLength));
+    total += got;
+  }
+  EXPECT_EQ(total, kRecords - 1);
+}
+
+}  // namespace
+}  // namespace quintaro::mapdb
