@@ -66,11 +66,12 @@ void Layer::ResetReading() {
 
 int Layer::TestCapability(const char* capability) {
   if (EQUAL(capability, OLCRandomRead)) return TRUE;
-  if (EQUAL(capability, OLCFastFeatureCount) || EQUAL(capability, OLCFastGetExtent)) {
-    // Exact from one pass over the items that every layer shares: fast once
-    // that pass is made.
-    return dataset_.HasSummary() && m_poFilterGeom == nullptr && m_poAttrQuery == nullptr;
-  }
+  const bool unfiltered = m_poFilterGeom == nullptr && m_poAttrQuery == nullptr;
+  // The count comes from one pass over the items that every layer shares,
+  // made on the first count of any layer (GetFeatureCount makes it even
+  // without force): callers that ask first, such as Fiona's len(), get it.
+  if (EQUAL(capability, OLCFastFeatureCount)) return unfiltered;
+  if (EQUAL(capability, OLCFastGetExtent)) return dataset_.HasSummary() && unfiltered;
   return FALSE;
 }
 
@@ -185,8 +186,7 @@ GIntBig Layer::GetFeatureCount(int force) {
   if (m_poFilterGeom != nullptr || m_poAttrQuery != nullptr) {
     return OGRLayer::GetFeatureCount(force);
   }
-  // Without force only when it is cheap: after the pass over the items.
-  if (!force && !dataset_.HasSummary()) return -1;
+  // Without force too: the layer says that it counts fast (one pass).
   const LayerSummary* summary = dataset_.Summary(kind_);
   return summary != nullptr ? summary->featureCount : -1;
 }

@@ -31,6 +31,10 @@ need_packages() {
     apt-get install -y -q --no-install-recommends $missing
 }
 
+# What the converter alone needs (tools/run-sample): a compiler, CMake and
+# ncurses, with SLEEF (through pkg-config) for the vector path of its batch
+# projection.
+CONVERTER_PACKAGES="cmake make g++ libncurses-dev pkg-config libsleef-dev"
 # What building the program, its tests and the GDAL plugin needs (the tests
 # use GoogleTest and, as an oracle, PROJ; the plugin GDAL's headers; SLEEF
 # gives the batch projection its vector functions). The converter alone
@@ -39,8 +43,12 @@ BUILD_PACKAGES="cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-d
 # What running every test needs besides: tmux for the full-screen tests,
 # proj-bin as a projection oracle, grass-core for the GRASS import test,
 # gdal-bin (ogrinfo, ogr2ogr), python3-gdal and python3-pytest for the GDAL
-# driver's tests, python3-qgis for the QGIS load and picture of the plugin.
-TEST_PACKAGES="tmux proj-bin grass-core gdal-bin python3-gdal python3-pytest python3-qgis"
+# driver's tests, python3-qgis for the QGIS load and picture of the plugin,
+# python3-fiona and python3-geopandas for the Python GIS test,
+# postgresql-common (pg_virtualenv) and postgresql-15-postgis-3 for the
+# PostGIS test, dpkg-dev (dpkg-shlibdeps) for the Debian package.
+TEST_PACKAGES="tmux proj-bin grass-core gdal-bin python3-gdal python3-pytest python3-qgis
+ python3-fiona python3-geopandas postgresql-common postgresql-15-postgis-3 dpkg-dev"
 
 build_jobs() {
     nproc 2>/dev/null || echo 2

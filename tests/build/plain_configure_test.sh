@@ -4,7 +4,8 @@
 # pkg-config) and GDAL are hidden from find_package, so the tests and the
 # GDAL plugin must be left out with a word on why, and the converter must
 # still build. Turning the tests on without their dependencies must stop the
-# configure.
+# configure. The vector path is left out without SLEEF, and the GDAL
+# driver's tests without the Python that runs them, each with a word.
 #
 #   plain_configure_test.sh CMAKE CXX_COMPILER SOURCE_DIR
 set -eu
@@ -30,6 +31,9 @@ grep -q "PROJ through pkg-config" "$tmp/configure.log" ||
     fail "configure does not name PROJ among the tests' missing dependencies"
 grep -q "Left out: the GDAL plugin ogr_DORVA.so (QUINTARO_GDAL=OFF): not found: GDAL" \
         "$tmp/configure.log" || fail "configure does not say that it left the GDAL plugin out"
+grep -q "Left out: the vector path of the batch projection (QUINTARO_VECTOR=OFF): not found: SLEEF" \
+        "$tmp/configure.log" || fail "configure does not say that it left the vector path out"
+! grep -q "CMake Warning" "$tmp/configure.log" || fail "the plain configure warns: $(cat "$tmp/configure.log")"
 "$cmake" --build "$tmp/build" --parallel 2 --target quintaro >"$tmp/build.log" 2>&1 ||
     { tail -30 "$tmp/build.log" >&2; fail "the converter does not build"; }
 [ -x "$tmp/build/quintaro" ] && "$tmp/build/quintaro" --version >/dev/null ||
@@ -44,6 +48,19 @@ if "$cmake" -S "$src" -B "$tmp/explicit" -DCMAKE_CXX_COMPILER="$cxx" $hidden \
 fi
 grep -q "QUINTARO_TESTS is ON but these were not found" "$tmp/explicit.log" ||
     fail "the failed configure does not name what QUINTARO_TESTS misses"
+
+# With the tests and the plugin but no Python to run the driver's tests
+# (here a program that fails every import), those are left out with a word
+# on why, and no warning.
+if "$cmake" -S "$src" -B "$tmp/no-python" -DCMAKE_CXX_COMPILER="$cxx" -DQUINTARO_TESTS=ON \
+        -DQUINTARO_GDAL=ON -DQUINTARO_GDAL_PYTHON=/bin/false >"$tmp/no-python.log" 2>&1; then
+    grep -q "Left out: the GDAL driver's tests (QUINTARO_GDAL_TESTS=OFF): not found: GDAL's Python bindings for /bin/false (python3-gdal), pytest for /bin/false (python3-pytest)" \
+        "$tmp/no-python.log" || fail "configure does not say that it left the GDAL tests out: $(cat "$tmp/no-python.log")"
+    ! grep -q "CMake Warning" "$tmp/no-python.log" || fail "configure warns: $(cat "$tmp/no-python.log")"
+else
+    cat "$tmp/no-python.log" >&2
+    fail "the configure without the GDAL tests' Python failed"
+fi
 
 [ "$failures" -eq 0 ] || exit 1
 echo "plain configure ok"

@@ -115,13 +115,15 @@ def test_the_five_layers_hold_the_items_of_their_classes(gdal, make_database):
 
 def test_counts_extents_and_fids_are_exact_and_stable(gdal, make_database):
     dataset = opened(gdal, make_database(EVERY_CLASS))
-    # Not forced, they come only when cheap: after the first pass.
+    # The count is fast (Fiona's len() asks first), and exact unforced;
+    # with a filter it is neither.
     lines = dataset.GetLayerByName("lines")
-    assert lines.GetFeatureCount(force=0) == -1
-    assert not lines.TestCapability("FastFeatureCount")
-    assert lines.GetFeatureCount() == 1
     assert lines.TestCapability("FastFeatureCount")
+    assert lines.GetFeatureCount(force=0) == 1
     assert dataset.GetLayerByName("sites").GetFeatureCount(force=0) == 5
+    lines.SetAttributeFilter("item > 0")
+    assert not lines.TestCapability("FastFeatureCount")
+    lines.SetAttributeFilter(None)
     for name in LAYERS:
         layer = dataset.GetLayerByName(name)
         first = features(layer)

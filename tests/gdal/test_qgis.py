@@ -126,3 +126,26 @@ def test_the_qgis_picture_shows_the_map(gdal, rendered):
     assert (width, height) == PICTURE_SIZE
     assert drawn >= LEAST_DRAWN_SHARE * width * height, "%d pixels drawn" % drawn
     assert drawn < width * height, "nothing but ink"
+
+
+def test_render_map_keeps_a_gdal_virtual_path_as_it_is(gdal, plugin_dir, tmp_path):
+    # A database inside a zip archive (members stored), named by /vsizip/:
+    # the path must reach GDAL unchanged, not made into a folder name.
+    import zipfile
+    archive = tmp_path / "carte.zip"
+    with zipfile.ZipFile(archive, "w", zipfile.ZIP_STORED) as z:
+        for extension in ("NDX", "LSF"):
+            z.write(peers.sample_path("CARTE", extension), "CARTE." + extension)
+    database = "/vsizip/%s/CARTE.NDX" % archive
+    report = tmp_path / "report.json"
+    command = [sys.executable, RENDER_MAP, "--size", "%dx%d" % PICTURE_SIZE,
+               "--report", str(report), database, str(tmp_path / "carte.png")]
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", GDAL_DRIVER_PATH=str(plugin_dir))
+    run = subprocess.run(command, capture_output=True, text=True, env=env, check=False)
+    assert run.returncode == 0, "render-map failed:\n%s%s" % (run.stdout, run.stderr)
+    with open(report, encoding="utf-8") as f:
+        got = json.load(f)
+    assert got["database"] == database
+    direct = peers.open_dorva(gdal, peers.sample_path("CARTE"))
+    assert [l["feature_count"] for l in got["layers"]] == \
+        [direct.GetLayerByName(name).GetFeatureCount() for name in dorva_support.LAYERS]

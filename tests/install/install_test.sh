@@ -1,8 +1,8 @@
 #!/bin/sh
-# cmake --install puts the program, the GRASS import script and the manual
-# page under a prefix, and what is installed works from there. A build with
-# the GDAL plugin puts it in PREFIX/lib/gdalplugins (a private prefix), where
-# GDAL finds it through GDAL_DRIVER_PATH.
+# cmake --install puts the program, the GRASS import script, render-map and
+# the manual page under a prefix, and what is installed works from there. A
+# build with the GDAL plugin puts it in PREFIX/lib/gdalplugins (a private
+# prefix), where GDAL finds it through GDAL_DRIVER_PATH.
 #
 #   install_test.sh CMAKE BUILD_DIR
 set -eu
@@ -46,6 +46,27 @@ case $out in
     *"INVALID PROJECTION CODE 9"*"gives no coordinate system"*) ;;
     *) fail "installed grass-import on a bad parameter file: $out" ;;
 esac
+
+# Run from a source tree (tools/grass-import), it finds the quintaro that
+# tools/run-sample or tools/run-tests built in build/.
+mkdir -p "$prefix/tree/tools" "$prefix/tree/build"
+cp "$prefix/bin/grass-import" "$prefix/tree/tools/"
+out=$(env -u QUINTARO -u GISRC PATH=/usr/bin:/bin "$prefix/tree/tools/grass-import" \
+    --parameters "$prefix/map/GEO.prj" "$prefix/map/GEO" 2>&1) && fail "grass-import ran outside GRASS"
+case $out in
+    *"quintaro is not installed"*) ;;
+    *) fail "grass-import in a tree with no build found a quintaro: $out" ;;
+esac
+ln -s "$prefix/bin/quintaro" "$prefix/tree/build/quintaro"
+out=$(env -u QUINTARO -u GISRC PATH=/usr/bin:/bin "$prefix/tree/tools/grass-import" \
+    --parameters "$prefix/map/GEO.prj" "$prefix/map/GEO" 2>&1) && fail "grass-import ran outside GRASS"
+case $out in
+    *"not inside a GRASS session"*) ;;
+    *) fail "tools/grass-import did not find build/quintaro: $out" ;;
+esac
+
+# render-map is installed as a program beside them.
+[ -x "$prefix/bin/render-map" ] || fail "bin/render-map is not installed as a program"
 
 # The manual page renders without a warning from the formatter.
 if command -v groff >/dev/null 2>&1; then
