@@ -2,7 +2,10 @@
 // sequential reading, GetFeature by FID, and the exact count and extent.
 #include <limits>
 
+#include <string>
+
 #include "gdal/ogr_dorva.h"
+#include "gdal/printable.h"
 
 namespace quintaro::gdal {
 
@@ -100,15 +103,22 @@ bool Layer::NextItem() {
     } else if (item_->loaded >= FewestPoints(kind_)) {
       return true;
     } else {
-      CPLDebug("DORVA", "%s: item %lld has %d point%s, fewer than %d: no feature",
-               defn_->GetName(), static_cast<long long>(k), item_->loaded,
-               item_->loaded == 1 ? "" : "s", FewestPoints(kind_));
+      WarnTooFewPoints(*item_);
     }
   }
   // The end of the index, or a file that cannot be read (already reported):
   // the layer ends.
   ended_ = true;
   return false;
+}
+
+void Layer::WarnTooFewPoints(const Item& item) {
+  const std::string database = PrintableName(dataset_.Files().indexPath);
+  dataset_.ShortItemWarnings().Warn(
+      "%s: item %lld of the %s layer has %d point%s, fewer than the %d of a line string: "
+      "it is left out",
+      database.c_str(), static_cast<long long>(item.number), defn_->GetName(), item.loaded,
+      item.loaded == 1 ? "" : "s", FewestPoints(kind_));
 }
 
 OGRFeature* Layer::GetNextRawFeature() {
@@ -172,7 +182,9 @@ OGRFeature* Layer::GetFeature(GIntBig fid) {
   const mapdb::ItemClassRange* range = mapdb::ClassifyItem(item.record.typeCode);
   if (LayerOf(range) != kind_ || !randomReader_->LoadPoints(item)) return nullptr;
   if (!IsPointLayer(kind_)) {
-    return item.loaded >= FewestPoints(kind_) ? MakeFeature(item, 0) : nullptr;
+    if (item.loaded >= FewestPoints(kind_)) return MakeFeature(item, 0);
+    WarnTooFewPoints(item);
+    return nullptr;
   }
   for (int j = FirstFeaturePoint(range->itemClass, item.loaded); j != 0;
        j = NextFeaturePoint(range->itemClass, item.loaded, j)) {
@@ -196,6 +208,8 @@ OGRErr Layer::GetExtent(OGREnvelope* extent, int force) {
 }
 
 OGRErr Layer::GetExtent(int geomField, OGREnvelope* extent, int force) {
+  // Zeros until an extent is known, as GDAL's own layers leave it.
+  extent->MinX = extent->MaxX = extent->MinY = extent->MaxY = 0.0;
   if (geomField != 0 || (!force && !dataset_.HasSummary())) return OGRERR_FAILURE;
   const LayerSummary* summary = dataset_.Summary(kind_);
   if (summary == nullptr || !summary->extent.IsInit()) return OGRERR_FAILURE;

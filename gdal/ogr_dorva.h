@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include "gdal/capped_warnings.h"
+#include "gdal/database_pair.h"
 #include "gdal/item_reader.h"
 #include "gdal/layer_rules.h"
 #include "gdal_priv.h"
@@ -51,6 +53,9 @@ class Layer final : public OGRLayer, public OGRGetNextFeatureThroughRaw<Layer> {
   // feature; false at the end or on a failure (which ends the layer).
   bool NextItem();
   OGRFeature* MakeFeature(const Item& item, int point) const;
+  // A line or area item with too few points for a line string is left out,
+  // with a warning (capped per dataset).
+  void WarnTooFewPoints(const Item& item);
 
   Dataset& dataset_;
   LayerKind kind_;
@@ -77,6 +82,9 @@ class Dataset final : public GDALDataset {
   int GetLayerCount() override { return kLayerCount; }
   OGRLayer* GetLayer(int index) override;
   int TestCapability(const char*) override { return FALSE; }
+  // The index and coordinate files as found, and the parameter file when
+  // one was given.
+  char** GetFileList() override;
 
   const DatabaseFiles& Files() const { return files_; }
   // A reader of its own for a layer, opened; nullptr on a failure.
@@ -85,10 +93,12 @@ class Dataset final : public GDALDataset {
   // the first call. nullptr when the pass failed.
   const LayerSummary* Summary(LayerKind layer);
   bool HasSummary() const { return summary_.has_value(); }
+  // Line and area items left out for having too few points.
+  CappedWarnings& ShortItemWarnings() { return shortItemWarnings_; }
 
  private:
   Dataset() = default;
-  bool Load(GDALOpenInfo* info);
+  bool Load(GDALOpenInfo* info, const DatabasePair& pair);
   bool ChooseKind(GDALOpenInfo* info, char kindLetter);
   bool LoadParameters(const char* path);
   void SetDatabaseMetadata();
@@ -100,6 +110,8 @@ class Dataset final : public GDALDataset {
   std::array<std::unique_ptr<Layer>, kLayerCount> layers_;
   std::optional<std::array<LayerSummary, kLayerCount>> summary_;
   bool summaryFailed_ = false;
+  std::string parametersPath_;  // as given, empty without parameters
+  CappedWarnings shortItemWarnings_{"line and area items with too few points"};
 };
 
 }  // namespace quintaro::gdal
