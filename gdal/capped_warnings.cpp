@@ -1,6 +1,7 @@
 // Capped warnings through CPLError.
 #include "gdal/capped_warnings.h"
 
+#include <algorithm>
 #include <cstdarg>
 
 #include "cpl_error.h"
@@ -8,16 +9,17 @@
 
 namespace quintaro::gdal {
 
-void CappedWarnings::Warn(const char* format, ...) {
-  if (given_ > kWarningCap) return;
-  if (given_ == kWarningCap) {
-    ++given_;
-    CPLError(CE_Warning, CPLE_AppDefined,
-             "DORVA: %d warnings of %s given: further ones are left out", kWarningCap,
-             what_);
+void CappedWarnings::Warn(std::int64_t key, const char* format, ...) {
+  if (closed_ || std::find(keys_.begin(), keys_.begin() + given_, key) != keys_.begin() + given_) {
     return;
   }
-  ++given_;
+  if (given_ == kWarningCap) {
+    closed_ = true;
+    CPLError(CE_Warning, CPLE_AppDefined,
+             "DORVA: %d warnings of %s given: further ones are left out", kWarningCap, what_);
+    return;
+  }
+  keys_[given_++] = key;
   va_list args;
   va_start(args, format);
   CPLString text;

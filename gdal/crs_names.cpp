@@ -38,7 +38,8 @@ std::string Capitalised(std::string text) {
 
 std::string Projection(const projlib::ProjectionParameters& p) {
   const projlib::ProjectionCode* entry = projlib::FindCode(p.code);
-  const std::string name = Capitalised(entry != nullptr ? entry->projection : "unknown projection");
+  const std::string name =
+      Capitalised(entry != nullptr ? entry->projection : "unknown projection");
   const double* q = p.param;
   switch (p.code) {
     case 1:
@@ -78,7 +79,7 @@ CrsNames NameCoordinateSystem(const projlib::ProjectionParameters& p, double a, 
   }
   names.projected = Projection(p) + ", on " + on + ", unknown datum";
   names.geographic = Capitalised(on + ", unknown datum");
-  names.datum = "Unknown datum based on " + on;
+  names.datum = kUnknownDatum;
   return names;
 }
 

@@ -252,6 +252,16 @@ char** Dataset::GetFileList() {
   return list.StealList();
 }
 
+void Dataset::WarnTooFewPoints(LayerKind layer, const Item& item) {
+  const std::string database = PrintableName(files_.indexPath);
+  shortItemWarnings_.Warn(
+      item.number,
+      "%s: item %lld has %d point%s, fewer than the %d of a line string: it is left out of "
+      "the %s layer",
+      database.c_str(), static_cast<long long>(item.number), item.loaded,
+      item.loaded == 1 ? "" : "s", FewestPoints(layer), kLayerNames[static_cast<int>(layer)]);
+}
+
 OGRLayer* Dataset::GetLayer(int index) {
   if (index < 0 || index >= kLayerCount) return nullptr;
   return layers_[index].get();
@@ -291,6 +301,8 @@ bool Dataset::Summarize() {
     } else if (item->loaded >= FewestPoints(layer)) {
       ++s.featureCount;
       for (int j = 1; j <= item->loaded; ++j) s.extent.Merge(item->x[j], item->y[j]);
+    } else {
+      WarnTooFewPoints(layer, *item);
     }
   }
   summary_ = summary;

@@ -2,10 +2,7 @@
 // sequential reading, GetFeature by FID, and the exact count and extent.
 #include <limits>
 
-#include <string>
-
 #include "gdal/ogr_dorva.h"
-#include "gdal/printable.h"
 
 namespace quintaro::gdal {
 
@@ -103,22 +100,13 @@ bool Layer::NextItem() {
     } else if (item_->loaded >= FewestPoints(kind_)) {
       return true;
     } else {
-      WarnTooFewPoints(*item_);
+      dataset_.WarnTooFewPoints(kind_, *item_);
     }
   }
   // The end of the index, or a file that cannot be read (already reported):
   // the layer ends.
   ended_ = true;
   return false;
-}
-
-void Layer::WarnTooFewPoints(const Item& item) {
-  const std::string database = PrintableName(dataset_.Files().indexPath);
-  dataset_.ShortItemWarnings().Warn(
-      "%s: item %lld of the %s layer has %d point%s, fewer than the %d of a line string: "
-      "it is left out",
-      database.c_str(), static_cast<long long>(item.number), defn_->GetName(), item.loaded,
-      item.loaded == 1 ? "" : "s", FewestPoints(kind_));
 }
 
 OGRFeature* Layer::GetNextRawFeature() {
@@ -183,7 +171,7 @@ OGRFeature* Layer::GetFeature(GIntBig fid) {
   if (LayerOf(range) != kind_ || !randomReader_->LoadPoints(item)) return nullptr;
   if (!IsPointLayer(kind_)) {
     if (item.loaded >= FewestPoints(kind_)) return MakeFeature(item, 0);
-    WarnTooFewPoints(item);
+    dataset_.WarnTooFewPoints(kind_, item);
     return nullptr;
   }
   for (int j = FirstFeaturePoint(range->itemClass, item.loaded); j != 0;

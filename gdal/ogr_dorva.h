@@ -53,9 +53,6 @@ class Layer final : public OGRLayer, public OGRGetNextFeatureThroughRaw<Layer> {
   // feature; false at the end or on a failure (which ends the layer).
   bool NextItem();
   OGRFeature* MakeFeature(const Item& item, int point) const;
-  // A line or area item with too few points for a line string is left out,
-  // with a warning (capped per dataset).
-  void WarnTooFewPoints(const Item& item);
 
   Dataset& dataset_;
   LayerKind kind_;
@@ -93,8 +90,9 @@ class Dataset final : public GDALDataset {
   // the first call. nullptr when the pass failed.
   const LayerSummary* Summary(LayerKind layer);
   bool HasSummary() const { return summary_.has_value(); }
-  // Line and area items left out for having too few points.
-  CappedWarnings& ShortItemWarnings() { return shortItemWarnings_; }
+  // A line or area item with too few points for a line string is left out
+  // of `layer`: a warning, once per item (capped per dataset).
+  void WarnTooFewPoints(LayerKind layer, const Item& item);
 
  private:
   Dataset() = default;
