@@ -39,8 +39,10 @@ BUILD_PACKAGES="cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-d
 # What running every test needs besides: tmux for the full-screen tests,
 # proj-bin as a projection oracle, grass-core for the GRASS import test,
 # gdal-bin (ogrinfo, ogr2ogr), python3-gdal and python3-pytest for the GDAL
-# driver's tests, python3-qgis for the QGIS load and picture of the plugin.
-TEST_PACKAGES="tmux proj-bin grass-core gdal-bin python3-gdal python3-pytest python3-qgis"
+# driver's tests, python3-qgis for the QGIS load and picture of the plugin,
+# dpkg-dev for apt-get source, which fetches GDAL's source package to build
+# its conformance program test_ogrsf (tools/build-test-ogrsf).
+TEST_PACKAGES="tmux proj-bin grass-core gdal-bin python3-gdal python3-pytest python3-qgis dpkg-dev"
 
 build_jobs() {
     nproc 2>/dev/null || echo 2
