@@ -1,6 +1,8 @@
 // The two files of a DORVA database, found beside each other through VSI.
 #include "gdal/database_pair.h"
 
+#include <optional>
+
 #include "cpl_conv.h"
 #include "cpl_string.h"
 #include "cpl_vsi.h"
@@ -45,25 +47,46 @@ std::optional<std::string> Resolve(const std::string& directory, const std::stri
   return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<DatabasePair> FindDatabasePair(const std::string& path, char** siblings) {
+// The pair of a file named NAME.NDX or NAME.LSF (any case).
+PairLookup LookUpPartner(const std::string& path, char** siblings) {
   const std::string extension = CPLGetExtension(path.c_str());
   const bool isIndex = EQUAL(extension.c_str(), kIndexExtension);
-  if (!isIndex && !EQUAL(extension.c_str(), kCoordinateExtension)) return std::nullopt;
   const std::string directory = CPLGetPath(path.c_str());
   const std::string base = CPLGetBasename(path.c_str());
   // The other file's extension in the case of the one given, then any case.
-  const char* otherUpper = isIndex ? kCoordinateExtension : kIndexExtension;
-  std::string other = otherUpper;
-  const bool lowerGiven = extension == CPLString(extension).tolower();
-  if (lowerGiven) other = CPLString(other).tolower();
-  const std::optional<std::string> partner =
-      Resolve(directory, base + "." + other, siblings);
-  if (!partner) return std::nullopt;
-  if (isIndex) return DatabasePair{path, *partner};
-  return DatabasePair{*partner, path};
+  std::string other = isIndex ? kCoordinateExtension : kIndexExtension;
+  if (extension == CPLString(extension).tolower()) other = CPLString(other).tolower();
+  const std::string otherName = base + "." + other;
+  PairLookup lookup;
+  const std::optional<std::string> partner = Resolve(directory, otherName, siblings);
+  if (!partner) {
+    lookup.status = PairLookup::Status::kMissingPartner;
+    lookup.present = path;
+    lookup.missing = CPLFormFilename(directory.c_str(), otherName.c_str(), nullptr);
+    return lookup;
+  }
+  lookup.status = PairLookup::Status::kFound;
+  lookup.pair = isIndex ? DatabasePair{path, *partner} : DatabasePair{*partner, path};
+  return lookup;
+}
+
+}  // namespace
+
+bool HasDatabaseExtension(const std::string& path) {
+  const std::string extension = CPLGetExtension(path.c_str());
+  return EQUAL(extension.c_str(), kIndexExtension) ||
+         EQUAL(extension.c_str(), kCoordinateExtension);
+}
+
+PairLookup LookUpDatabasePair(const std::string& path, char** siblings, bool byDatabaseName) {
+  if (HasDatabaseExtension(path)) return LookUpPartner(path, siblings);
+  if (!byDatabaseName || path.empty()) return {};
+  // NAME: its index file, as the converter opens it.
+  const std::string directory = CPLGetPath(path.c_str());
+  const std::string indexName = std::string(CPLGetFilename(path.c_str())) + "." + kIndexExtension;
+  const std::optional<std::string> index = Resolve(directory, indexName, siblings);
+  if (!index) return {};
+  return LookUpPartner(*index, siblings);
 }
 
 }  // namespace quintaro::gdal
-

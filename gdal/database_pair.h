@@ -1,10 +1,10 @@
 // Finding the two files of a DORVA database, NAME.NDX and NAME.LSF, from the
-// name of either, through VSI. A name that does not exist as given is
-// matched ignoring case against the entries of its directory, as the
-// converter matches the names it is given: when exactly one entry matches.
+// name of either or from NAME itself (the name the converter takes),
+// through VSI. A name that does not exist as given is matched ignoring case
+// against the entries of its directory, as the converter matches the names
+// it is given: when exactly one entry matches.
 #pragma once
 
-#include <optional>
 #include <string>
 
 namespace quintaro::gdal {
@@ -14,10 +14,26 @@ struct DatabasePair {
   std::string coordinatePath;
 };
 
-// The pair of `path` when its name ends in .NDX or .LSF (any case) and the
-// other file of the pair exists beside it; nullopt otherwise. `siblings`,
-// when not null, is the directory's listing that GDAL already holds.
-std::optional<DatabasePair> FindDatabasePair(const std::string& path,
-                                             char** siblings = nullptr);
+struct PairLookup {
+  enum class Status {
+    kNoDatabase,      // not the name of a database file, nor of a database
+    kMissingPartner,  // one file of the pair is there, not the other
+    kFound,
+  };
+  Status status = Status::kNoDatabase;
+  DatabasePair pair;    // kFound
+  std::string present;  // kMissingPartner: the file that is there
+  std::string missing;  // kMissingPartner: the name its partner would have
+};
+
+// The pair of `path`: when its name ends in .NDX or .LSF (any case), the
+// file itself and the other file of the pair beside it; else, when
+// `byDatabaseName`, `path` is taken as NAME and NAME.NDX (any case) is
+// looked for, then its partner. `siblings`, when not null, is the
+// directory's listing that GDAL already holds.
+PairLookup LookUpDatabasePair(const std::string& path, char** siblings, bool byDatabaseName);
+
+// Whether the name of `path` ends in .NDX or .LSF, in any case.
+bool HasDatabaseExtension(const std::string& path);
 
 }  // namespace quintaro::gdal

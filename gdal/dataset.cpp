@@ -6,10 +6,14 @@
 #include <string>
 
 #include "cpl_string.h"
+#include "gdal/code_page_437.h"
+#include "gdal/corner_check.h"
+#include "gdal/crs_names.h"
 #include "gdal/database_pair.h"
 #include "gdal/debug_messages.h"
 #include "gdal/ogr_dorva.h"
 #include "gdal/parameter_source.h"
+#include "gdal/printable.h"
 #include "projlib/parameters.h"
 #include "projlib/proj_definition.h"
 
@@ -43,8 +47,18 @@ std::string Upper(const char* text) {
 }  // namespace
 
 int Dataset::Identify(GDALOpenInfo* info) {
-  if (info->bIsDirectory || (info->fpL == nullptr && !info->bStatOK)) return FALSE;
-  return FindDatabasePair(info->pszFilename, info->GetSiblingFiles()) ? TRUE : FALSE;
+  if (info->bIsDirectory) return FALSE;
+  // A file named NAME.NDX or NAME.LSF is the driver's even without its
+  // partner: Open then says which file is missing.
+  if (info->bStatOK || info->fpL != nullptr) {
+    return HasDatabaseExtension(info->pszFilename) ? TRUE : FALSE;
+  }
+  if (HasDatabaseExtension(info->pszFilename)) return FALSE;
+  // A name that is no file: the database's own name when NAME.NDX is there.
+  return LookUpDatabasePair(info->pszFilename, info->GetSiblingFiles(), true).status !=
+                 PairLookup::Status::kNoDatabase
+             ? TRUE
+             : FALSE;
 }
 
 GDALDataset* Dataset::Open(GDALOpenInfo* info) {
@@ -53,8 +67,20 @@ GDALDataset* Dataset::Open(GDALOpenInfo* info) {
     CPLError(CE_Failure, CPLE_NotSupported, "DORVA: the driver reads databases only");
     return nullptr;
   }
+  const PairLookup lookup = LookUpDatabasePair(info->pszFilename, info->GetSiblingFiles(),
+                                               !info->bStatOK && info->fpL == nullptr);
+  if (lookup.status == PairLookup::Status::kMissingPartner) {
+    const bool indexPresent = EQUAL(CPLGetExtension(lookup.present.c_str()), "NDX");
+    CPLError(CE_Failure, CPLE_OpenFailed,
+             "DORVA: the %s file %s has no %s file beside it: %s is missing (a database "
+             "is both files, NAME.NDX and NAME.LSF)",
+             indexPresent ? "index" : "coordinate", PrintableName(lookup.present).c_str(),
+             indexPresent ? "coordinate" : "index", PrintableName(lookup.missing).c_str());
+    return nullptr;
+  }
+  if (lookup.status != PairLookup::Status::kFound) return nullptr;
   auto* dataset = new Dataset();
-  if (!dataset->Load(info)) {
+  if (!dataset->Load(info, lookup.pair)) {
     delete dataset;
     return nullptr;
   }
@@ -66,12 +92,9 @@ Dataset::~Dataset() {
   if (srs_ != nullptr) srs_->Release();
 }
 
-bool Dataset::Load(GDALOpenInfo* info) {
-  const std::optional<DatabasePair> pair =
-      FindDatabasePair(info->pszFilename, info->GetSiblingFiles());
-  if (!pair) return false;
-  files_.indexPath = pair->indexPath;
-  files_.coordinatePath = pair->coordinatePath;
+bool Dataset::Load(GDALOpenInfo* info, const DatabasePair& pair) {
+  files_.indexPath = pair.indexPath;
+  files_.coordinatePath = pair.coordinatePath;
   SetDescription(info->pszFilename);
 
   mapdb::IndexHeader index;
@@ -158,8 +181,11 @@ bool Dataset::ChooseKind(GDALOpenInfo* info, char kindLetter) {
   return true;
 }
 
-bool Dataset::LoadParameters(const char* path) {
-  VsiParameterSource source(path);
+bool Dataset::LoadParameters(const char* givenPath) {
+  // File bytes and names reach the messages printable (valid UTF-8).
+  const std::string printablePath = PrintableName(givenPath);
+  const char* path = printablePath.c_str();
+  VsiParameterSource source(givenPath);
   if (!source.Open()) {
     CPLError(CE_Failure, CPLE_OpenFailed, "DORVA: cannot open the projection parameters %s",
              path);
@@ -177,11 +203,7 @@ bool Dataset::LoadParameters(const char* path) {
   } catch (const projlib::ParameterFileFailure& failure) {
     CPLError(CE_Failure, CPLE_FileIO,
              "DORVA: cannot read the projection parameters %s: %s, at %s", path,
-             failure.text.c_str(), failure.item.c_str());
-    return false;
-  } catch (const ParameterReadFailure& failure) {
-    CPLError(CE_Failure, CPLE_FileIO, "DORVA: cannot read the projection parameters %s",
-             failure.fileName.c_str());
+             PrintableBytes(failure.text).c_str(), PrintableBytes(failure.item).c_str());
     return false;
   }
 
@@ -191,14 +213,15 @@ bool Dataset::LoadParameters(const char* path) {
   if (!projlib::SetUpProjection(p.code, p.param, setup, messages)) {
     CPLError(CE_Failure, CPLE_IllegalArg,
              "DORVA: the projection parameters %s cannot be used: %s", path,
-             messages.Text().empty() ? "the set-up refuses them" : messages.Text().c_str());
+             messages.Text().empty() ? "the set-up refuses them"
+                                     : PrintableBytes(messages.Text()).c_str());
     return false;
   }
   const projlib::CrsDefinition crs = projlib::ProjDefinition(p);
   if (!crs.ok) {
     CPLError(CE_Failure, CPLE_IllegalArg,
              "DORVA: the projection parameters %s give no coordinate system: %s", path,
-             crs.reason.c_str());
+             PrintableBytes(crs.reason).c_str());
     return false;
   }
   auto* srs = new OGRSpatialReference();
@@ -206,20 +229,32 @@ bool Dataset::LoadParameters(const char* path) {
   if (srs->importFromProj4(crs.proj.c_str()) != OGRERR_NONE) {
     CPLError(CE_Failure, CPLE_IllegalArg,
              "DORVA: the coordinate system of %s (%s) is not accepted by GDAL", path,
-             crs.proj.c_str());
+             PrintableBytes(crs.proj).c_str());
     srs->Release();
     return false;
   }
+  // Named after the projection, its parameters and the ellipsoid, with the
+  // axes as imported (a sphere stays one).
+  const double a = srs->GetSemiMajor();
+  const double inverseFlattening = srs->GetInvFlattening();
+  const CrsNames names = NameCoordinateSystem(p, a, srs->GetSemiMinor());
+  srs->SetProjCS(names.projected.c_str());
+  srs->SetGeogCS(names.geographic.c_str(), names.datum.c_str(), names.ellipsoid.c_str(), a,
+                 inverseFlattening);
   CPLDebug("DORVA", "projection parameters %s: %s", path, crs.proj.c_str());
+  CheckCornersAgree(files_.indexPath.c_str(), p, header_, *srs);
   srs_ = srs;
   files_.parameters = p;
+  parametersPath_ = givenPath;
   return true;
 }
 
 void Dataset::SetDatabaseMetadata() {
   SetMetadataItem("KIND", std::string(1, files_.kind).c_str());
   SetMetadataItem("ITEM_COUNT", Number(header_.itemCount).c_str());
-  SetMetadataItem("TITLE", header_.title.c_str());
+  // The title's bytes as DOS media hold them, in code page 437.
+  SetMetadataItem("TITLE", CodePage437ToUtf8(header_.title).c_str());
+  SetMetadataItem("TITLE_ENCODING", kCodePage437Name);
   SetMetadataItem("INDEX_ITEMS", std::to_string(indexItems_).c_str());
   // The corners as stored: latitude and longitude in degrees for a geodetic
   // database, x and y for a Cartesian one.
@@ -256,13 +291,31 @@ const char* Dataset::GetMetadataItem(const char* name, const char* domain) {
   return GDALDataset::GetMetadataItem(name, domain);
 }
 
+char** Dataset::GetFileList() {
+  CPLStringList list;
+  list.AddString(files_.indexPath.c_str());
+  list.AddString(files_.coordinatePath.c_str());
+  if (!parametersPath_.empty()) list.AddString(parametersPath_.c_str());
+  return list.StealList();
+}
+
+void Dataset::WarnTooFewPoints(LayerKind layer, const Item& item) {
+  const std::string database = PrintableName(files_.indexPath);
+  shortItemWarnings_.Warn(
+      item.number,
+      "%s: item %lld has %d point%s, fewer than the %d of a line string: it is left out of "
+      "the %s layer",
+      database.c_str(), static_cast<long long>(item.number), item.loaded,
+      item.loaded == 1 ? "" : "s", FewestPoints(layer), kLayerNames[static_cast<int>(layer)]);
+}
+
 OGRLayer* Dataset::GetLayer(int index) {
   if (index < 0 || index >= kLayerCount) return nullptr;
   return layers_[index].get();
 }
 
 std::unique_ptr<ItemReader> Dataset::NewReader() const {
-  auto reader = std::make_unique<ItemReader>(files_, warnings_);
+  auto reader = std::make_unique<ItemReader>(files_, damageWarnings_);
   if (!reader->Open()) return nullptr;
   return reader;
 }
@@ -298,6 +351,8 @@ bool Dataset::Summarize() {
     } else if (item->loaded >= FewestPoints(layer)) {
       ++s.featureCount;
       for (int j = 1; j <= item->loaded; ++j) s.extent.Merge(item->x[j], item->y[j]);
+    } else {
+      WarnTooFewPoints(layer, *item);
     }
   }
   summary_ = summary;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "gdal/printable.h"
 #include "projlib/item_points.h"
 
 namespace quintaro::gdal {
@@ -96,7 +97,11 @@ bool ItemReader::LoadPoints(Item& item) {
                                              *files_.parameters, setup_, messages_);
   }
   if (item.points.Damaged()) {
-    warnings_.DamagedItem(files_.indexPath, item.number, item.points);
+    warnings_.Warn(item.number,
+                   "%s: item %lld has %d of its %d points in the coordinate file; the missing "
+                   "points are left out",
+                   PrintableName(files_.indexPath).c_str(),
+                   static_cast<long long>(item.number), item.points.held, item.points.count);
   }
   return true;
 }

@@ -8,7 +8,7 @@
 //
 // A point that the coordinate file does not hold is never in an item: the
 // item keeps the points before it, and the dataset gives a warning for it
-// (DamageWarnings).
+// (one per damaged item, capped).
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,7 @@
 
 #include "gdal/debug_messages.h"
 #include "gdal/vsi_records.h"
-#include "gdal/damage_warnings.h"
+#include "gdal/capped_warnings.h"
 #include "mapdb/database.h"
 #include "projlib/projlib.h"
 
@@ -51,7 +51,7 @@ mapdb::HeaderStatus ReadHeader(const DatabaseFiles& files, mapdb::DatabaseHeader
 
 class ItemReader {
  public:
-  ItemReader(const DatabaseFiles& files, DamageWarnings& warnings)
+  ItemReader(const DatabaseFiles& files, CappedWarnings& warnings)
       : files_(files), warnings_(warnings) {}
 
   // Opens both files and reads the header. false (with a CPLError) when
@@ -75,7 +75,7 @@ class ItemReader {
 
  private:
   const DatabaseFiles& files_;
-  DamageWarnings& warnings_;
+  CappedWarnings& warnings_;
   VsiRecords indexFile_;
   VsiRecords coordinateFile_;
   std::optional<mapdb::Database> database_;

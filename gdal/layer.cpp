@@ -101,9 +101,7 @@ bool Layer::NextItem() {
     } else if (item_->loaded >= FewestPoints(kind_)) {
       return true;
     } else {
-      CPLDebug("DORVA", "%s: item %lld has %d point%s, fewer than %d: no feature",
-               defn_->GetName(), static_cast<long long>(k), item_->loaded,
-               item_->loaded == 1 ? "" : "s", FewestPoints(kind_));
+      dataset_.WarnTooFewPoints(kind_, *item_);
     }
   }
   // The end of the index, or a file that cannot be read (already reported):
@@ -173,7 +171,9 @@ OGRFeature* Layer::GetFeature(GIntBig fid) {
   const mapdb::ItemClassRange* range = mapdb::ClassifyItem(item.record.typeCode);
   if (LayerOf(range) != kind_ || !randomReader_->LoadPoints(item)) return nullptr;
   if (!IsPointLayer(kind_)) {
-    return item.loaded >= FewestPoints(kind_) ? MakeFeature(item, 0) : nullptr;
+    if (item.loaded >= FewestPoints(kind_)) return MakeFeature(item, 0);
+    dataset_.WarnTooFewPoints(kind_, item);
+    return nullptr;
   }
   for (int j = mapdb::FirstOutputPoint(range->itemClass, item.loaded); j != 0;
        j = mapdb::NextOutputPoint(range->itemClass, item.loaded, j)) {
@@ -196,6 +196,8 @@ OGRErr Layer::GetExtent(OGREnvelope* extent, int force) {
 }
 
 OGRErr Layer::GetExtent(int geomField, OGREnvelope* extent, int force) {
+  // Zeros until an extent is known, as GDAL's own layers leave it.
+  extent->MinX = extent->MaxX = extent->MinY = extent->MaxY = 0.0;
   if (geomField != 0 || (!force && !dataset_.HasSummary())) return OGRERR_FAILURE;
   const LayerSummary* summary = dataset_.Summary(kind_);
   if (summary == nullptr || !summary->extent.IsInit()) return OGRERR_FAILURE;

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include "gdal/capped_warnings.h"
+#include "gdal/database_pair.h"
 #include "gdal/item_reader.h"
 #include "gdal/layer_rules.h"
 #include "gdal_priv.h"
@@ -83,6 +85,9 @@ class Dataset final : public GDALDataset {
   // The damage items are filled in from the pass over the items when asked.
   char** GetMetadata(const char* domain) override;
   const char* GetMetadataItem(const char* name, const char* domain) override;
+  // The index and coordinate files as found, and the parameter file when
+  // one was given.
+  char** GetFileList() override;
 
   // A reader of its own for a layer, opened; nullptr on a failure.
   std::unique_ptr<ItemReader> NewReader() const;
@@ -90,10 +95,13 @@ class Dataset final : public GDALDataset {
   // the first call. nullptr when the pass failed.
   const LayerSummary* Summary(LayerKind layer);
   bool HasSummary() const { return summary_.has_value(); }
+  // A line or area item with too few points for a line string is left out
+  // of `layer`: a warning, once per item (capped per dataset).
+  void WarnTooFewPoints(LayerKind layer, const Item& item);
 
  private:
   Dataset() = default;
-  bool Load(GDALOpenInfo* info);
+  bool Load(GDALOpenInfo* info, const DatabasePair& pair);
   bool ChooseKind(GDALOpenInfo* info, char kindLetter);
   // true for a header read; otherwise false, after a CPLError that names
   // the file and what it does not hold.
@@ -107,13 +115,15 @@ class Dataset final : public GDALDataset {
   mapdb::DatabaseHeader header_;
   std::int64_t indexItems_ = 0;
   // Readers share the dataset's damage warnings: one per damaged item.
-  mutable DamageWarnings warnings_;
+  mutable CappedWarnings damageWarnings_{"damaged items"};
   mapdb::DamageTally damage_;
   bool damageMetadata_ = false;
   OGRSpatialReference* srs_ = nullptr;
   std::array<std::unique_ptr<Layer>, kLayerCount> layers_;
   std::optional<std::array<LayerSummary, kLayerCount>> summary_;
   bool summaryFailed_ = false;
+  std::string parametersPath_;  // as given, empty without parameters
+  CappedWarnings shortItemWarnings_{"line and area items with too few points"};
 };
 
 }  // namespace quintaro::gdal

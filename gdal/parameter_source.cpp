@@ -15,13 +15,15 @@ bool VsiParameterSource::Open() {
 int VsiParameterSource::ReadByte() {
   if (next_ == have_) {
     if (atEnd_) return -1;
+    // Only a read of no bytes ends the file: a short read may be followed
+    // by more (GDAL's deflate reader of /vsizip/ and /vsigzip/ returns
+    // short reads with VSIFEofL still 0).
     have_ = VSIFReadL(block_, 1, kBlockSize, file_);
     next_ = 0;
-    if (have_ < kBlockSize) {
-      if (!VSIFEofL(file_)) throw ParameterReadFailure{path_};
+    if (have_ == 0) {
       atEnd_ = true;
+      return -1;
     }
-    if (have_ == 0) return -1;
   }
   return block_[next_++];
 }

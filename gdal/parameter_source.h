@@ -9,11 +9,6 @@
 
 namespace quintaro::gdal {
 
-// Thrown by ReadByte when the file cannot be read.
-struct ParameterReadFailure {
-  std::string fileName;
-};
-
 class VsiParameterSource : public projlib::ParameterSource {
  public:
   explicit VsiParameterSource(std::string path) : path_(std::move(path)) {}
@@ -23,6 +18,8 @@ class VsiParameterSource : public projlib::ParameterSource {
 
   // false when the file cannot be opened.
   bool Open();
+  // The next byte, -1 at the end: after a read that gives no bytes, which
+  // is also how VSI reports a file that cannot be read.
   int ReadByte() override;
   const std::string& Name() const override { return path_; }
 

@@ -46,7 +46,9 @@ BUILD_PACKAGES="cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-d
 # driver's tests, python3-qgis for the QGIS load and picture of the plugin,
 # python3-fiona and python3-geopandas for the Python GIS test,
 # postgresql-common (pg_virtualenv) and postgresql-15-postgis-3 for the
-# PostGIS test, dpkg-dev (dpkg-shlibdeps) for the Debian package.
+# PostGIS test, dpkg-dev (dpkg-shlibdeps) for the Debian package and for
+# apt-get source, which fetches GDAL's source package to build its
+# conformance program test_ogrsf (tools/build-test-ogrsf).
 TEST_PACKAGES="tmux proj-bin grass-core gdal-bin python3-gdal python3-pytest python3-qgis
  python3-fiona python3-geopandas postgresql-common postgresql-15-postgis-3 dpkg-dev"
 

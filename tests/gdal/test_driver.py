@@ -227,11 +227,7 @@ def test_long_items_read_across_the_read_ahead_blocks(gdal, make_database, kind)
     assert last.GetGeometryRef().GetPoint_2D(0) == ((9999, -9999) if kind == "C" else (-9999, 9999))
 
 
-def test_other_files_are_left_to_other_drivers(gdal, make_database, tmp_path):
-    ndx = make_database(EVERY_CLASS)
-    (tmp_path / "DB.LSF").unlink()
-    alone = gdal.IdentifyDriverEx(str(ndx))
-    assert alone is None or alone.ShortName != "DORVA"
+def test_other_files_are_left_to_other_drivers(gdal, tmp_path):
     csv = tmp_path / "points.csv"
     csv.write_text("x,y\n1,2\n")
     assert gdal.OpenEx(str(csv), gdal.OF_VECTOR).GetDriver().ShortName == "CSV"
@@ -342,14 +338,15 @@ def test_points_the_projection_refuses_are_left_out(gdal, make_database, tmp_pat
     assert srs.IsProjected() and srs.GetAttrValue("PROJECTION") == "Mercator_1SP"
 
 
-def test_a_line_left_with_fewer_than_two_points_is_named_in_a_debug_message(
+def test_a_line_left_with_fewer_than_two_points_is_named_in_a_warning(
         gdal, make_database, tmp_path):
     prj = tmp_path / "MERC.prj"
     prj.write_text(MERCATOR_PARAMETERS)
     ndx = make_database(GEODETIC)
     result = run(["ogrinfo", "-ro", "-al", "-q", "--debug", "on", "-oo", f"PARAMETERS={prj}",
                   ndx, "lines"])
-    assert "lines: item 2 has 1 point, fewer than 2: no feature" in result.stderr
+    assert f"Warning 1: DORVA: {ndx}: item 2 has 1 point, fewer than the 2 of a line string: " \
+           "it is left out of the lines layer" in result.stderr
     assert "TRANSFORMATION CANNOT BE COMPUTED AT THE POLES" in result.stderr
 
 

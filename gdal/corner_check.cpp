@@ -1,0 +1,95 @@
+// The corner check of a declared coordinate system.
+#include "gdal/corner_check.h"
+
+#include <cmath>
+#include <memory>
+
+#include "cpl_error.h"
+#include "gdal/debug_messages.h"
+#include "gdal/printable.h"
+
+namespace quintaro::gdal {
+
+namespace {
+
+struct TransformationDeleter {
+  void operator()(OGRCoordinateTransformation* t) const {
+    OGRCoordinateTransformation::DestroyCT(t);
+  }
+};
+
+}  // namespace
+
+void CheckCornersAgree(const char* database, const projlib::ProjectionParameters& p,
+                       const mapdb::DatabaseHeader& header, const OGRSpatialReference& srs) {
+  std::unique_ptr<OGRSpatialReference> geographic(srs.CloneGeogCS());
+  if (!geographic) return;
+  geographic->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+  std::unique_ptr<OGRCoordinateTransformation, TransformationDeleter> transformation;
+  {
+    CPLErrorStateBackuper quiet;
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+    transformation.reset(OGRCreateCoordinateTransformation(geographic.get(), &srs));
+    CPLPopErrorHandler();
+  }
+  const std::string name = PrintableName(database);
+  if (!transformation) {
+    CPLError(CE_Warning, CPLE_AppDefined,
+             "DORVA: %s: GDAL finds no transformation to the declared coordinate system, "
+             "so it cannot be checked against the driver's projection",
+             name.c_str());
+    return;
+  }
+
+  projlib::ProjectionSetup setup;
+  std::int16_t previousCode = 0;
+  DebugMessages messages;
+  double largest = 0;
+  int largestCorner = 0;
+  int untransformed = 0;
+  for (int i = 1; i <= mapdb::kCorners; ++i) {
+    const projlib::TransformInput in{header.storedCorner[i][2], header.storedCorner[i][1]};
+    projlib::TransformOutput out;
+    if (!projlib::TransformPoint(in, out, previousCode, p.code, projlib::kForward, p.param,
+                                 setup, messages)) {
+      continue;  // the driver refuses this corner: nothing to compare
+    }
+    double x = in.longitude;
+    double y = in.latitude;
+    int ok = FALSE;
+    {
+      CPLErrorStateBackuper quiet;
+      CPLPushErrorHandler(CPLQuietErrorHandler);
+      ok = transformation->Transform(1, &x, &y, nullptr, nullptr);
+      CPLPopErrorHandler();
+    }
+    if (!ok || !std::isfinite(x) || !std::isfinite(y)) {
+      if (untransformed == 0) untransformed = i;
+      continue;
+    }
+    const double off = std::hypot(out.x * projlib::kOutputScale - x,
+                                  out.y * projlib::kOutputScale - y);
+    if (!(off <= largest)) {
+      largest = off;
+      largestCorner = i;
+    }
+  }
+  if (largestCorner != 0 && !(largest <= kCornerAgreementMetres)) {
+    CPLError(CE_Warning, CPLE_AppDefined,
+             "DORVA: %s: the declared coordinate system does not follow the driver's "
+             "projection: at map corner %d (latitude %.10g, longitude %.10g) they differ by "
+             "%.6g m, more than %g m; the points are not where the coordinate system "
+             "places them",
+             name.c_str(), largestCorner, header.storedCorner[largestCorner][1],
+             header.storedCorner[largestCorner][2], largest, kCornerAgreementMetres);
+  } else if (untransformed != 0) {
+    CPLError(CE_Warning, CPLE_AppDefined,
+             "DORVA: %s: GDAL cannot transform map corner %d (latitude %.10g, longitude "
+             "%.10g) into the declared coordinate system, which the driver's projection "
+             "does project",
+             name.c_str(), untransformed, header.storedCorner[untransformed][1],
+             header.storedCorner[untransformed][2]);
+  }
+}
+
+}  // namespace quintaro::gdal
