@@ -14,8 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/backends.h"
-
 #define NCURSES_NOMACROS 1
 #include <curses.h>
 

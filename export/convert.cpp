@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/format.h"
 #include "console/screen.h"
 #include "export/export.h"
+#include "format/plain.h"
 #include "mapdb/mapdb.h"
 #include "projlib/item_points.h"
 
@@ -31,7 +31,7 @@ void ShowProgress(console::Console& console, float item) {
   const int row = console.Screen().Row();
   const int column = console.Screen().Column();
   console.Locate(console::kStatusRow, kProgressColumn);
-  console.Write(console::PlainNumber(item));
+  console.Write(format::PlainNumber(item));
   console.Locate(row, column);
 }
 
@@ -128,7 +128,7 @@ void ConvertVectorItem(Conversion& c, std::int64_t item,
     WriteLabelRecord(c.channels, letter, label->x, label->y, record.typeCode,
                      record.itemValue);
   } else {
-    c.console.Write(console::PlainNumber(static_cast<float>(item)));
+    c.console.Write(format::PlainNumber(static_cast<float>(item)));
     c.console.WriteLine(kShortItemMessage);
   }
 }

@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "console/answers.h"
-#include "console/backends.h"
 #include "driver/open_database.h"
 #include "mapdb/mapdb.h"
 #include "tests/support/dorva_writer.h"
+#include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"
 
 namespace quintaro::mapdb {
@@ -69,7 +69,7 @@ struct Opened {
 
 Opened Open(files::Channels& channels, const std::string& name,
             std::vector<std::string> answers = {}) {
-  console::ScriptedConsole console(std::move(answers));
+  testsupport::ScriptedConsole console(std::move(answers));
   Opened result;
   result.kind = OpenDatabase(channels, console, name);
   result.transcript = console.Transcript();
@@ -118,7 +118,7 @@ TEST(OpenDatabase, KindQuestionLayout) {
   TempDir dir;
   SmallDatabase('g').Write(dir / "MAP");
   files::Channels channels;
-  console::ScriptedConsole console({"x", "c"});
+  testsupport::ScriptedConsole console({"x", "c"});
   console.WriteLine("BEFORE");
   ASSERT_EQ(OpenDatabase(channels, console, dir / "MAP"), 'C');
   // An empty line before each question; the refusal as a line of its own.
@@ -131,7 +131,7 @@ TEST(OpenDatabase, InputEndingAtTheQuestionLeavesNothingOpen) {
   TempDir dir;
   SmallDatabase('\0').Write(dir / "MAP");
   files::Channels channels;
-  console::ScriptedConsole console({"Q"});
+  testsupport::ScriptedConsole console({"Q"});
   EXPECT_THROW(OpenDatabase(channels, console, dir / "MAP"), console::InputEnded);
   EXPECT_FALSE(channels.IsOpen(kIndexChannel));
   EXPECT_FALSE(channels.IsOpen(kCoordinateChannel));
@@ -217,7 +217,7 @@ TEST(OpenDatabase, OtherOpenFailuresStopTheRun) {
       name = dir / "FILE/MAP";
     }
     files::Channels channels;
-    console::ScriptedConsole console({});
+    testsupport::ScriptedConsole console({});
     try {
       OpenDatabase(channels, console, name);
       ADD_FAILURE() << c.what << ": no failure";
