@@ -5,6 +5,7 @@
 
 #include "app/crs_command.h"
 #include "console/backends.h"
+#include "console/terminal.h"
 #include "driver/driver.h"
 #include "files/channels.h"
 

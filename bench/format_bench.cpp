@@ -20,17 +20,18 @@
 #include <string_view>
 #include <vector>
 
-#include "console/format.h"
+#include "format/fast.h"
+#include "format/template.h"
 
 namespace {
 
-using quintaro::console::FormatNumberField;
-using quintaro::console::Overflow;
+using quintaro::format::FormatNumberField;
+using quintaro::format::Overflow;
 
 constexpr int kPairs = 4096;
 constexpr int kWidth = 12;  // #########.##
 constexpr int kDecimals = 2;
-constexpr std::size_t kLineRoom = 2 * (kWidth + quintaro::console::kNumberFieldSlack) + 8;
+constexpr std::size_t kLineRoom = 2 * (kWidth + quintaro::format::kNumberFieldSlack) + 8;
 
 struct Pair {
   double first;   // northing
@@ -178,7 +179,7 @@ BENCHMARK(BM_PointLineSnprintf);
 // The general template formatter on the same line, for comparison: the
 // console and header lines take this road.
 void BM_PointLineTemplate(benchmark::State& state) {
-  using quintaro::console::FieldValue;
+  using quintaro::format::FieldValue;
   const std::vector<Pair> pairs = Sample();
   std::string out;
   out.reserve(64);
@@ -187,7 +188,7 @@ void BM_PointLineTemplate(benchmark::State& state) {
     for (const Pair& pair : pairs) {
       out.clear();
       const FieldValue values[] = {FieldValue::Real(pair.first), FieldValue::Real(pair.second)};
-      quintaro::console::FormatTemplate(out, " #########.## #########.##", values,
+      quintaro::format::FormatTemplate(out, " #########.## #########.##", values,
                                         Overflow::kUnmarked);
       total += out.size();
     }

@@ -1,9 +1,14 @@
+// The answer rules: a text answer (quoted or up to a comma), and the
+// numeric answers read exactly from their decimal digits, then rounded to
+// their type; the prompt repeated until a line is accepted.
 #include "console/answers.h"
 
 #include <algorithm>
 #include <charconv>
 #include <limits>
 #include <system_error>
+
+#include "console/texts.h"
 
 namespace quintaro::console {
 
@@ -180,8 +185,8 @@ T Ask(Console& console, std::string_view prompt, bool lineEndAfter, Parse parse)
     const ParseStatus status = parse(*line, value);
     if (status == ParseStatus::kOk) return value;
     if (console.Screen().Column() != 1) console.LineEnd();
-    if (status == ParseStatus::kOverflow) console.WriteLine("Overflow");
-    console.WriteLine("Redo from start");
+    if (status == ParseStatus::kOverflow) console.WriteLine(kOverflowText);
+    console.WriteLine(kRedoText);
   }
 }
 

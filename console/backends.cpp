@@ -1,5 +1,4 @@
-// The line backend, the scripted console of the tests, and the choice of
-// backend at start-up.
+// The line backend and the choice of backend at start-up.
 #include "console/backends.h"
 
 #include <unistd.h>
@@ -8,14 +7,11 @@
 
 namespace quintaro::console {
 
-namespace {
-
-// Plain lines keep the order of writing. A move of the cursor to another row,
-// or back on the same row (text about to be overwritten), ends the open
-// line; a move forward on the same row continues it.
 bool MoveEndsLine(int fromRow, int fromColumn, int toRow, int toColumn) {
   return toRow != fromRow || toColumn < fromColumn;
 }
+
+namespace {
 
 constexpr unsigned char kFirstPrintable = 0x20;
 constexpr unsigned char kDelete = 0x7F;
@@ -125,55 +121,6 @@ std::unique_ptr<Console> MakeConsole() {
     if (std::unique_ptr<Console> terminal = MakeTerminalConsole()) return terminal;
   }
   return MakeLineConsole(stdin, stdout);
-}
-
-ScriptedConsole::ScriptedConsole(std::vector<std::string> lines, bool liveProgress)
-    : lines_(std::move(lines)), liveProgress_(liveProgress) {}
-
-std::optional<std::string> ScriptedConsole::ReadLine(bool lineEndAfter) {
-  if (next_ >= lines_.size()) return std::nullopt;
-  std::string line = lines_[next_++];
-  Write(line);
-  if (lineEndAfter) LineEnd();
-  return line;
-}
-
-bool ScriptedConsole::WaitKey() {
-  if (next_ >= lines_.size()) return false;
-  ++next_;
-  return true;
-}
-
-void ScriptedConsole::Pause(int /*milliseconds*/) {}
-
-void ScriptedConsole::OnClear() {
-  if (lineOpen_) transcript_.push_back('\n');
-  lineOpen_ = false;
-  lastRow_ = Screen().Row();
-  lastColumn_ = Screen().Column();
-}
-
-void ScriptedConsole::OnLocate() {
-  if (lineOpen_ && MoveEndsLine(lastRow_, lastColumn_, Screen().Row(), Screen().Column())) {
-    transcript_.push_back('\n');
-    lineOpen_ = false;
-  }
-  lastRow_ = Screen().Row();
-  lastColumn_ = Screen().Column();
-}
-
-void ScriptedConsole::OnWrite(std::string_view text) {
-  transcript_.append(text);
-  lineOpen_ = true;
-  lastRow_ = Screen().Row();
-  lastColumn_ = Screen().Column();
-}
-
-void ScriptedConsole::OnLineEnd() {
-  transcript_.push_back('\n');
-  lineOpen_ = false;
-  lastRow_ = Screen().Row();
-  lastColumn_ = Screen().Column();
 }
 
 }  // namespace quintaro::console

@@ -1,11 +1,9 @@
-// Console backends: the full-screen terminal (ncurses) and plain lines for
-// scripted runs, plus a scripted console for tests that keeps only the model.
+// Console backends: the choice between the full-screen terminal (ncurses,
+// console/terminal.h) and plain lines for scripted runs.
 #pragma once
 
 #include <cstdio>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "console/console.h"
 
@@ -16,42 +14,13 @@ namespace quintaro::console {
 // line backend otherwise.
 std::unique_ptr<Console> MakeConsole();
 
-// Restores the terminal if the full-screen backend is active; safe to call
-// from any way out, more than once.
-void RestoreTerminal();
-
 // Plain lines: what the screen receives goes to `out` as lines in the order
 // written; each answer and each key wait takes one line of `in`.
 std::unique_ptr<Console> MakeLineConsole(std::FILE* in, std::FILE* out);
 
-// For tests: answers and key waits are taken from `lines` in order; the input
-// ends after the last one. Output lives only in the screen model, and a copy
-// of every line written is kept in Transcript().
-class ScriptedConsole : public Console {
- public:
-  explicit ScriptedConsole(std::vector<std::string> lines, bool liveProgress = true);
-  std::optional<std::string> ReadLine(bool lineEndAfter) override;
-  bool WaitKey() override;
-  void Pause(int milliseconds) override;
-  bool LiveProgress() const override { return liveProgress_; }
-  // The text written, as the line backend would print it.
-  const std::string& Transcript() const { return transcript_; }
-  std::size_t LinesLeft() const { return lines_.size() - next_; }
-
- protected:
-  void OnClear() override;
-  void OnLocate() override;
-  void OnWrite(std::string_view text) override;
-  void OnLineEnd() override;
-
- private:
-  std::vector<std::string> lines_;
-  std::size_t next_ = 0;
-  bool liveProgress_;
-  std::string transcript_;
-  bool lineOpen_ = false;
-  int lastRow_ = 1;
-  int lastColumn_ = 1;
-};
+// The plain-line rule of the line backend: a move of the cursor to another
+// row, or back on the same row (text about to be overwritten), ends the open
+// line; a move forward on the same row continues it.
+bool MoveEndsLine(int fromRow, int fromColumn, int toRow, int toColumn);
 
 }  // namespace quintaro::console

@@ -1,6 +1,6 @@
+// The console's own part of every backend: the screen model kept up to date
+// before each backend hook, and the print zones.
 #include "console/console.h"
-
-#include "console/format.h"
 
 namespace quintaro::console {
 

@@ -11,6 +11,9 @@
 
 namespace quintaro::console {
 
+// Print zones are 14 columns wide and begin at columns 1, 15, 29, ...
+constexpr int kPrintZoneWidth = 14;
+
 class Console {
  public:
   virtual ~Console() = default;

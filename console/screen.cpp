@@ -1,3 +1,5 @@
+// The screen model: 25 rows of 80 cells with their colours, the cursor, and
+// the writing, wrapping and scrolling rules every backend mirrors.
 #include "console/screen.h"
 
 #include <algorithm>

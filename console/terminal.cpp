@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/backends.h"
+#include "console/texts.h"
 
 #define NCURSES_NOMACROS 1
 #include <curses.h>
@@ -303,37 +303,32 @@ bool TerminalTooSmall() {
   return size.ws_col < kColumns || size.ws_row < kRows;
 }
 
-constexpr const char* kTooSmall =
-    "QUINTARO: THE TERMINAL IS SMALLER THAN 80 X 25, USING LINE MODE\n";
-constexpr const char* kNoFullScreen =
-    "QUINTARO: THE TERMINAL CANNOT SHOW THE FULL SCREEN, USING LINE MODE\n";
-
 }  // namespace
 
 std::unique_ptr<Console> MakeTerminalConsole() {
   if (g_screen != nullptr) return nullptr;  // one full screen per run
   if (TerminalTooSmall()) {
-    std::fputs(kTooSmall, stderr);
+    std::fputs(kTerminalTooSmallText, stderr);
     return nullptr;
   }
   if (tcgetattr(STDIN_FILENO, &g_savedTermios) != 0) {
-    std::fputs(kNoFullScreen, stderr);
+    std::fputs(kNoFullScreenText, stderr);
     return nullptr;
   }
   g_screen = newterm(nullptr, stdout, stdin);
   if (g_screen == nullptr) {
-    std::fputs(kNoFullScreen, stderr);
+    std::fputs(kNoFullScreenText, stderr);
     return nullptr;
   }
   set_term(g_screen);
   if (!HasCapability("cup")) {
     endwin();
-    std::fputs(kNoFullScreen, stderr);
+    std::fputs(kNoFullScreenText, stderr);
     return nullptr;
   }
   if (LINES < kRows || COLS < kColumns) {
     endwin();
-    std::fputs(kTooSmall, stderr);
+    std::fputs(kTerminalTooSmallText, stderr);
     return nullptr;
   }
   cbreak();

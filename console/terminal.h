@@ -1,4 +1,5 @@
-// The full-screen backend (ncurses). Internal to the console layer.
+// The full-screen backend (ncurses): made by MakeConsole (console/backends.h),
+// and restored by RestoreTerminal on the program's ways out.
 #pragma once
 
 #include <memory>
@@ -11,5 +12,9 @@ namespace quintaro::console {
 // terminal cannot hold the 80x25 screen or cannot be driven (the reason is
 // written as one line on standard error).
 std::unique_ptr<Console> MakeTerminalConsole();
+
+// Restores the terminal if the full-screen backend is active; safe to call
+// from any way out, more than once.
+void RestoreTerminal();
 
 }  // namespace quintaro::console

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/answers.h"
-#include "console/backends.h"
+#include "console/terminal.h"
 #include "driver/open_database.h"
 #include "driver/parameter_file.h"
 #include "driver/steps.h"

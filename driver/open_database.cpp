@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 
@@ -12,6 +11,7 @@
 #include "driver/run_report.h"
 #include "driver/steps.h"
 #include "mapdb/records.h"
+#include "format/upper.h"
 
 namespace quintaro::driver {
 
@@ -31,8 +31,7 @@ bool Missing(const std::string& path) {
 char AskKind(console::Console& console) {
   for (;;) {
     console.LineEnd();
-    std::string answer = console::AskText(console, kKindPrompt);
-    for (char& c : answer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string answer = format::UpperAscii(console::AskText(console, kKindPrompt));
     if (answer.size() == 1 && (answer[0] == mapdb::kGeodetic || answer[0] == mapdb::kCartesian)) {
       return answer[0];
     }

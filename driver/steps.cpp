@@ -4,9 +4,10 @@
 #include <string>
 
 #include "console/answers.h"
-#include "console/format.h"
 #include "driver/steps.h"
 #include "files/channels.h"
+#include "format/plain.h"
+#include "format/template.h"
 #include "projlib/support.h"
 
 namespace quintaro::driver {
@@ -103,13 +104,13 @@ void ShowCorners(console::Console& console, const exporter::MapCorners& corners,
       lines.Line(kCornerNotProjected);
       continue;
     }
-    const console::FieldValue values[] = {
-        console::FieldValue::Real(corners.cornerMeters[i][1]),
-        console::FieldValue::Real(corners.cornerMeters[i][2]),
+    const format::FieldValue values[] = {
+        format::FieldValue::Real(corners.cornerMeters[i][1]),
+        format::FieldValue::Real(corners.cornerMeters[i][2]),
     };
     line.clear();
-    console::FormatTemplate(line, kCornerTemplate, values,
-                            console::Overflow::kMarked);
+    format::FormatTemplate(line, kCornerTemplate, values,
+                           format::Overflow::kMarked);
     lines.Line(line);
   }
 }
@@ -128,7 +129,7 @@ void OutputProbeTrap(RunState& run, std::int16_t code) {
   console.Locate(kFileMessageRow, 1);
   console.Write(kProbeErrorBefore);
   console.NextPrintZone();
-  console.Write(console::PlainNumber(static_cast<double>(code)));
+  console.Write(format::PlainNumber(static_cast<double>(code)));
   console.NextPrintZone();
   console.Write(kProbeErrorAfter);
   console.Locate(kFileQuestionRow, 1);

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/format.h"
 #include "console/screen.h"
 #include "export/export.h"
+#include "format/plain.h"
 #include "mapdb/output_points.h"
 #include "projlib/item_points.h"
 
@@ -31,7 +31,7 @@ void ShowProgress(console::Console& console, float item) {
   const int row = console.Screen().Row();
   const int column = console.Screen().Column();
   console.Locate(console::kStatusRow, kProgressColumn);
-  console.Write(console::PlainNumber(item));
+  console.Write(format::PlainNumber(item));
   console.Locate(row, column);
 }
 
@@ -88,7 +88,7 @@ void ConvertVectorItem(Conversion& c, std::int64_t item,
     WriteLabelRecord(c.channels, letter, label->x, label->y, record.typeCode,
                      record.itemValue);
   } else {
-    c.messages.Line(console::PlainNumber(static_cast<float>(item)) +
+    c.messages.Line(format::PlainNumber(static_cast<float>(item)) +
                     std::string(kShortItemMessage));
   }
 }
@@ -124,7 +124,7 @@ void ConvertItem(Conversion& c, std::int64_t item,
 // After an item of which the coordinate file holds only some points: the
 // item counter as a console number, then what the file holds.
 void ReportDamagedItem(Conversion& c, std::int64_t item, const mapdb::LoadedPoints& loaded) {
-  c.messages.Line(console::PlainNumber(static_cast<float>(item)) +
+  c.messages.Line(format::PlainNumber(static_cast<float>(item)) +
                   std::string(kDamagedItemHas) + std::to_string(loaded.held) +
                   std::string(kDamagedItemOf) + std::to_string(loaded.count) +
                   std::string(kDamagedItemPoints));
@@ -138,7 +138,7 @@ void ConsoleMessages::Line(std::string_view text) {
 }
 
 std::string IndexEndsLine(std::int64_t itemsHeld) {
-  return std::string(kIndexEndsAfter) + console::PlainNumber(static_cast<float>(itemsHeld));
+  return std::string(kIndexEndsAfter) + format::PlainNumber(static_cast<float>(itemsHeld));
 }
 
 void ConvertItems(Conversion& c) {

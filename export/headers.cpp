@@ -6,14 +6,14 @@
 #include <string_view>
 
 #include "console/answers.h"
-#include "console/format.h"
 #include "export/export.h"
+#include "format/template.h"
 
 namespace quintaro::exporter {
 namespace {
 
-using console::FieldValue;
-using console::Overflow;
+using format::FieldValue;
+using format::Overflow;
 
 constexpr std::string_view kDigitHeaderTitle =
     "FOLLOWING QUESTION ARE FOR THE HEADER SECTION OF THE DIGIT FILE";
@@ -78,7 +78,7 @@ void WriteTemplateLine(files::Channels& channels, int channel,
                        std::string_view templ,
                        std::span<const FieldValue> values) {
   std::string line;
-  console::FormatTemplate(line, templ, values, Overflow::kUnmarked);
+  format::FormatTemplate(line, templ, values, Overflow::kUnmarked);
   line += kLineEnd;
   channels.Write(channel, line);
 }

@@ -12,14 +12,14 @@
 #include <span>
 #include <string_view>
 
-#include "console/format.h"
 #include "export/export.h"
+#include "format/fast.h"
 
 namespace quintaro::exporter {
 namespace {
 
-using console::FormatNumberField;
-using console::Overflow;
+using format::FormatNumberField;
+using format::Overflow;
 
 constexpr Overflow kFileOverflow = Overflow::kUnmarked;
 
@@ -44,7 +44,7 @@ constexpr char kBlank = ' ';
 // Room for one line of the widest kind.
 constexpr int kFieldsPerLine = 4;
 constexpr std::size_t kLineRoom =
-    kFieldsPerLine * (kCoordinateWidth + console::kNumberFieldSlack) + 64;
+    kFieldsPerLine * (kCoordinateWidth + format::kNumberFieldSlack) + 64;
 
 char gLineBuffer[kLineRoom];
 
@@ -57,7 +57,7 @@ char* Append(char* out, std::string_view text) {
 // own quick road where the width allows and FormatNumberField elsewhere.
 char* AppendCoordinate(char* out, double value, int width) {
   if constexpr (kCoordinateDecimals == 2 && kFileOverflow == Overflow::kUnmarked) {
-    return console::FormatCoordinateField(out, value, width);
+    return format::FormatCoordinateField(out, value, width);
   } else {
     return FormatNumberField(out, value, false, width, kCoordinateDecimals,
                              kFileOverflow);

@@ -7,12 +7,13 @@
 #include <string_view>
 
 #include "console/answers.h"
-#include "console/backends.h"
 #include "fuzz/support/fuzz_support.h"
+#include "tests/support/scripted_console.h"
 
 namespace {
 
 using namespace quintaro::console;
+using quintaro::testsupport::ScriptedConsole;
 using quintaro::fuzz::Require;
 
 void CheckText(std::string_view line) {

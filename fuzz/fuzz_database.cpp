@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "console/backends.h"
 #include "driver/open_database.h"
 #include "driver/steps.h"
 #include "export/export.h"
 #include "files/channels.h"
 #include "fuzz/support/fuzz_support.h"
 #include "mapdb/mapdb.h"
+#include "tests/support/scripted_console.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteWholeFile(base + ".LSF", std::string_view(bytes + indexLength, rest - indexLength));
 
   const char answer = (choice & 1) ? 'G' : 'C';
-  console::ScriptedConsole console({std::string(1, answer)}, false);
+  testsupport::ScriptedConsole console({std::string(1, answer)}, false);
   files::Channels channels;
   // On the heap: the point buffer is large.
   std::unique_ptr<driver::RunState> run = std::make_unique<driver::RunState>(console, channels);

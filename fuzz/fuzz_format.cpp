@@ -15,12 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "console/format.h"
+#include "format/fast.h"
+#include "format/plain.h"
+#include "format/template.h"
 #include "fuzz/support/fuzz_support.h"
 
 namespace {
 
-using namespace quintaro::console;
+using namespace quintaro::format;
 using quintaro::fuzz::Require;
 
 double PickReal(FuzzedDataProvider& in) {

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "console/answers.h"
-#include "console/backends.h"
 #include "driver/parameter_file.h"
 #include "files/channels.h"
 #include "fuzz/support/fuzz_support.h"
 #include "fuzz/support/projection_input.h"
 #include "projlib/parameters.h"
 #include "projlib/proj_definition.h"
+#include "tests/support/scripted_console.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   files::Channels channels;
   channels.OpenForReading(kChannel, path);
-  console::ScriptedConsole console({""}, false);  // one key for the invalid-code report
+  testsupport::ScriptedConsole console({""}, false);  // one key for the invalid-code report
   projlib::ProjectionParameters p;
   p.param[9] = 42.0;  // kept unless code 7 reads it
   bool finished = false;

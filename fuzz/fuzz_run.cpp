@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "console/backends.h"
 #include "driver/driver.h"
 #include "files/channels.h"
 #include "fuzz/support/fuzz_support.h"
 #include "tests/support/dorva_writer.h"
+#include "tests/support/scripted_console.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (end == std::string_view::npos) break;
     all.remove_prefix(end + 1);
   }
-  console::ScriptedConsole console(lines, false);
+  testsupport::ScriptedConsole console(lines, false);
   files::Channels channels;
   channels.SetFaultHook([](files::Operation op, int, const std::string& name, std::uint64_t) {
     const bool touches = op == files::Operation::kOpen || op == files::Operation::kDelete;

@@ -6,10 +6,12 @@
 #include <limits>
 #include <vector>
 
-#include "console/backends.h"
+#include "tests/support/scripted_console.h"
 
 namespace quintaro::console {
 namespace {
+
+using testsupport::ScriptedConsole;
 
 struct TextCase {
   const char* line;

@@ -6,9 +6,12 @@
 
 #include "console/answers.h"
 #include "console/backends.h"
+#include "tests/support/scripted_console.h"
 
 namespace quintaro::console {
 namespace {
+
+using testsupport::ScriptedConsole;
 
 // A line console between an input text and a captured output.
 class LineConsoleTest : public ::testing::Test {

@@ -4,11 +4,13 @@
 
 #include <string>
 
-#include "console/backends.h"
-#include "console/format.h"
+#include "format/plain.h"
+#include "tests/support/scripted_console.h"
 
 namespace quintaro::console {
 namespace {
+
+using testsupport::ScriptedConsole;
 
 std::string Trimmed(const ScreenModel& s, int row) {
   std::string t = s.RowText(row);
@@ -95,7 +97,7 @@ TEST(Console, PrintZonesOfTheProbeMessage) {
   console.Locate(22, 1);
   console.Write("AN ERROR ");
   console.NextPrintZone();
-  console.Write(PlainNumber(71.0));
+  console.Write(format::PlainNumber(71.0));
   console.NextPrintZone();
   console.Write(" HAS OCCURRED(SEE BASICA MANUAL");
   const std::string row = console.Screen().RowText(22);

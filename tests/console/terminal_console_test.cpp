@@ -11,6 +11,7 @@
 
 #include "console/answers.h"
 #include "console/backends.h"
+#include "console/terminal.h"
 #include "tests/support/tmux_session.h"
 
 namespace quintaro::console {

@@ -11,11 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "console/answers.h"
-#include "console/backends.h"
 #include "driver/channel_records.h"
 #include "driver/open_database.h"
 #include "mapdb/database.h"
 #include "tests/support/dorva_writer.h"
+#include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"
 
 namespace quintaro::driver {
@@ -87,7 +87,7 @@ struct Opened {
 
 Opened Open(files::Channels& channels, mapdb::Database& database, const std::string& name,
             std::vector<std::string> answers = {}) {
-  console::ScriptedConsole console(std::move(answers));
+  testsupport::ScriptedConsole console(std::move(answers));
   Opened result;
   const OpenedDatabase opened = OpenDatabase(channels, console, name, database);
   result.outcome = opened.outcome;
@@ -153,7 +153,7 @@ TEST(OpenDatabase, KindQuestionLayout) {
   TempDir dir;
   SmallDatabase('g').Write(dir / "MAP");
   files::Channels channels;
-  console::ScriptedConsole console({"x", "c"});
+  testsupport::ScriptedConsole console({"x", "c"});
   console.WriteLine("BEFORE");
   ChannelDatabase db(channels);
   const OpenedDatabase opened = OpenDatabase(channels, console, dir / "MAP", db.database);
@@ -169,7 +169,7 @@ TEST(OpenDatabase, InputEndingAtTheQuestionLeavesNothingOpen) {
   TempDir dir;
   SmallDatabase('\0').Write(dir / "MAP");
   files::Channels channels;
-  console::ScriptedConsole console({"Q"});
+  testsupport::ScriptedConsole console({"Q"});
   ChannelDatabase db(channels);
   EXPECT_THROW(OpenDatabase(channels, console, dir / "MAP", db.database), console::InputEnded);
   EXPECT_FALSE(channels.IsOpen(kIndexChannel));
@@ -259,7 +259,7 @@ TEST(OpenDatabase, OtherOpenFailuresStopTheRun) {
       name = dir / "FILE/MAP";
     }
     files::Channels channels;
-    console::ScriptedConsole console({});
+    testsupport::ScriptedConsole console({});
     ChannelDatabase db(channels);
     try {
       OpenDatabase(channels, console, name, db.database);

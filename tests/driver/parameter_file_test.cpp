@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "console/answers.h"
-#include "console/backends.h"
 #include "files/channels.h"
+#include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"
 
 namespace quintaro::driver {
@@ -32,7 +32,7 @@ class ParameterFile : public ::testing::Test {
  protected:
   void Read(std::string_view bytes, std::vector<std::string> keys = {}) {
     testsupport::WriteFileBytes(path_, bytes);
-    console_ = std::make_unique<console::ScriptedConsole>(std::move(keys));
+    console_ = std::make_unique<testsupport::ScriptedConsole>(std::move(keys));
     channels_.OpenForReading(kChannel, path_);
     try {
       ReadProjectionParameters(channels_, kChannel, p_, *console_);
@@ -50,7 +50,7 @@ class ParameterFile : public ::testing::Test {
   testsupport::TempDir dir_;
   std::string path_ = dir_ / "TM.PRJ";
   files::Channels channels_;
-  std::unique_ptr<console::ScriptedConsole> console_;
+  std::unique_ptr<testsupport::ScriptedConsole> console_;
   ProjectionParameters p_;
 };
 

@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "console/backends.h"
 #include "driver/driver.h"
 #include "files/channels.h"
 #include "tests/support/dorva_writer.h"
+#include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"
 
 namespace quintaro::drivertest {
@@ -40,7 +40,7 @@ inline std::vector<std::string> Concat(
 
 // A scripted console that can act between key waits (the operator fixing
 // something before pressing the key).
-class OperatorConsole : public console::ScriptedConsole {
+class OperatorConsole : public testsupport::ScriptedConsole {
  public:
   using ScriptedConsole::ScriptedConsole;
   std::function<void()> beforeKey;

@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "console/backends.h"
 #include "driver/driver.h"
 #include "driver/steps.h"
 #include "tests/driver/run_support.h"
+#include "tests/support/scripted_console.h"
 
 namespace quintaro::drivertest {
 namespace {
@@ -29,7 +29,7 @@ constexpr const char* kPrompt = "ENTER DORVA DATA BASE NAME: ";
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 
 TEST(TitleScreen, RowsColumnsAndColours) {
-  console::ScriptedConsole console({});
+  testsupport::ScriptedConsole console({});
   driver::ShowTitleScreen(console);
   const console::ScreenModel& screen = console.Screen();
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "console/backends.h"
 #include "export/export.h"
 #include "tests/export/export_fixture.h"
+#include "tests/support/scripted_console.h"
 
 namespace quintaro::exporter {
 namespace {
@@ -106,7 +106,7 @@ TEST(ItemClasses, BoundsAndTheCodesBetweenTheRanges) {
     EXPECT_EQ(range->labelLetter, c.labelLetter);
   }
   OutputFiles files;
-  console::ScriptedConsole console({}, /*liveProgress=*/false);
+  testsupport::ScriptedConsole console({}, /*liveProgress=*/false);
   LoopState state;
   testing::RunItemLoop(files, console, files.OpenDatabase(noClass, console), state);
   EXPECT_EQ(files.Read(".DIG"), "");
@@ -154,7 +154,7 @@ TEST(ItemLoop, ConvertsItemsUpToTheItemCount) {
     for (int k = 1; k <= 3; ++k) db.AddItem(100, static_cast<float>(k), {{1.0 * k, 10.0 * k}});
     db.itemCount = c.itemCount;
     OutputFiles files;
-    console::ScriptedConsole console({}, /*liveProgress=*/false);
+    testsupport::ScriptedConsole console({}, /*liveProgress=*/false);
     LoopState state;
     testing::RunItemLoop(files, console, files.OpenDatabase(db, console), state);
     EXPECT_EQ(files.Read(".SIT"), c.sites);
@@ -181,7 +181,7 @@ TEST(ItemLoop, LiveProgressAndShortItemMessages) {
   for (int k = 5; k <= 12; ++k) db.AddItem(0, static_cast<float>(k), {{0, 0}});
   db.AddItem(99, 13, {{5, 6}});          // 13: one point
   OutputFiles files;
-  console::ScriptedConsole console({}, /*liveProgress=*/true);
+  testsupport::ScriptedConsole console({}, /*liveProgress=*/true);
   LoopState state;
   testing::RunItemLoop(files, console, files.OpenDatabase(db, console), state);
   const console::ScreenModel& screen = console.Screen();
@@ -225,7 +225,7 @@ DorvaDatabase LongItemDatabase() {
 
 TEST(ItemLoop, ItemCutTo5000Points) {
   OutputFiles files;
-  console::ScriptedConsole console({}, false);
+  testsupport::ScriptedConsole console({}, false);
   LoopState state;
   testing::RunItemLoop(files, console, files.OpenDatabase(LongItemDatabase(), console),
                        state);
@@ -249,7 +249,7 @@ TEST(ItemLoop, WriteFailurePartWayStopsTheLoop) {
     return op == files::Operation::kWrite && channel == kDigitChannel ? files::kDiskFull
                                                                       : 0;
   });
-  console::ScriptedConsole console({}, false);
+  testsupport::ScriptedConsole console({}, false);
   LoopState state;
   const char kind = files.OpenDatabase(LongItemDatabase(), console);
   try {
@@ -292,7 +292,7 @@ TEST(ItemLoop, GeodeticPointsProjectedAndRefusedOnesLeftOut) {
   db.AddItem(150, 3, {{90, -100}, {45, -100}});   // the site takes the next point
   db.AddItem(10, 4, {{90, 0}, {-90, 0}});          // no point left
   OutputFiles files;
-  console::ScriptedConsole console({}, false);
+  testsupport::ScriptedConsole console({}, false);
   LoopState state;
   state.parameters.code = 4;
   state.parameters.param[1] = kRadius;
@@ -342,7 +342,7 @@ TEST(ItemLoop, ReadFailureInsideAnItemAfterTheMessagesOfThePointsBefore) {
   points[4499] = {-90, -100};  // a pole after it, never read
   db.AddItem(5, 1, points);
   OutputFiles files;
-  console::ScriptedConsole console({}, false);
+  testsupport::ScriptedConsole console({}, false);
   LoopState state;
   state.parameters.code = 4;
   state.parameters.param[1] = 6370.997;

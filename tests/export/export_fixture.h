@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "console/backends.h"
 #include "driver/open_database.h"
 #include "export/export.h"
 #include "files/channels.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "console/backends.h"
 #include "export/export.h"
 #include "tests/export/export_fixture.h"
+#include "tests/support/scripted_console.h"
 
 namespace quintaro::exporter {
 namespace {
@@ -71,7 +71,7 @@ DorvaDatabase ClassesDatabase() {
 
 TEST(GoldenFiles, EveryClassOfItem) {
   OutputFiles files("CLASSES");
-  console::ScriptedConsole console({"LAND OFFICE", "05/06/91", "J SMITH", "TEST MAP",
+  testsupport::ScriptedConsole console({"LAND OFFICE", "05/06/91", "J SMITH", "TEST MAP",
                                     "01/02/90", "24000", "NONE", "13", "SITES",
                                     "TEST SITES"},
                                    /*liveProgress=*/false);
@@ -102,7 +102,7 @@ TEST(GoldenFiles, EveryClassOfItem) {
 
 TEST(GoldenFiles, HeaderLimitsAndRefusedAnswers) {
   OutputFiles files("LIMITS");
-  console::ScriptedConsole console({
+  testsupport::ScriptedConsole console({
       "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123",
       "   12345678901234567890   ",
       "ABCDEFGHIJKLMNOPQRS",

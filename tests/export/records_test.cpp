@@ -9,6 +9,7 @@
 
 #include "export/export.h"
 #include "tests/export/export_fixture.h"
+#include "tests/support/scripted_console.h"
 
 namespace quintaro::exporter {
 namespace {
@@ -202,7 +203,7 @@ TEST(DigitHeaderDialogue, LimitsAreAppliedAfterReading) {
     SCOPED_TRACE(c.typed);
     std::vector<std::string> lines = {"ORG", "DATE", "NAME", "MAP", "DAY", "1", "INFO", "2"};
     lines[c.answer] = c.typed;
-    console::ScriptedConsole console(lines);
+    testsupport::ScriptedConsole console(lines);
     const DigitHeader header = AskDigitHeader(console);
     EXPECT_EQ(header.*(c.field), c.kept);
     EXPECT_EQ(console.LinesLeft(), 0u);

@@ -14,10 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include "console/backends.h"
 #include "driver/driver.h"
 #include "files/channels.h"
 #include "tests/faults/fault_support.h"
+#include "tests/support/scripted_console.h"
 
 namespace quintaro::faulttest {
 namespace {
@@ -101,7 +101,7 @@ TEST(WriteFailure, FullFileSystemStopsWithDiskFull) {
 TEST(WriteFailure, FailedCloseOfTheSiteFileStops) {
   TempDir dir;
   SmallMap().Write(dir / "MAP");
-  console::ScriptedConsole console(With(With({dir / "MAP"}, HeaderAnswers()), {"", ""}));
+  testsupport::ScriptedConsole console(With(With({dir / "MAP"}, HeaderAnswers()), {"", ""}));
   files::Channels channels;
   channels.SetFaultHook([](files::Operation op, int channel, const std::string&, std::uint64_t) {
     return op == files::Operation::kClose && channel == 5 ? files::kDeviceIoError : 0;

@@ -8,9 +8,9 @@
 #include <random>
 #include <string>
 
-#include "console/format.h"
+#include "format/fast.h"
 
-namespace quintaro::console {
+namespace quintaro::format {
 namespace {
 
 std::string Quick(double v, bool isSingle, int width, int decimals) {
@@ -93,4 +93,4 @@ TEST(FormatNumberFieldQuick, CoordinateFieldsAsTheFullFormatter) {
 }
 
 }  // namespace
-}  // namespace quintaro::console
+}  // namespace quintaro::format

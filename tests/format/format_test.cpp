@@ -1,4 +1,6 @@
-#include "console/format.h"
+#include "format/fast.h"
+#include "format/plain.h"
+#include "format/template.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace quintaro::console {
+namespace quintaro::format {
 namespace {
 
 std::string Format(std::string_view templ, std::vector<FieldValue> values,
@@ -232,4 +234,4 @@ TEST(PlainNumber, ConsoleForms) {
 }
 
 }  // namespace
-}  // namespace quintaro::console
+}  // namespace quintaro::format
