@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "app/check_command.h"
 #include "app/crs_command.h"
 #include "console/backends.h"
 #include "console/terminal.h"
@@ -22,6 +23,7 @@ constexpr int kExitUsage = 2;
 constexpr std::string_view kHelp =
     "Usage: quintaro\n"
     "       quintaro --crs FILE\n"
+    "       quintaro --check [--json] [--kind G|C] NAME...\n"
     "       quintaro --help | --version\n"
     "\n"
     "Converts DORVA map databases (NAME.NDX and NAME.LSF) into files for the\n"
@@ -43,6 +45,14 @@ constexpr std::string_view kHelp =
     "A file that cannot be read, a short file, an invalid code or parameters\n"
     "that give no projection are reported on standard error (status 1).\n"
     "\n"
+    "--check NAME... reads each database NAME (NAME.NDX and NAME.LSF) without\n"
+    "converting it and prints one line: its kind, ItemCount, the item records\n"
+    "the index holds, the points the coordinate file holds for them, the\n"
+    "damaged items and the missing points (--json: one JSON object a line).\n"
+    "--kind G or --kind C gives the kind of an index that does not say it.\n"
+    "Status 0 when every database is clean, 3 when one is damaged, 1 when one\n"
+    "cannot be opened or read.\n"
+    "\n"
     "On a terminal the dialogue uses an 80x25 screen. When standard input or\n"
     "standard output is not a terminal, it runs in line mode: every answer\n"
     "and every key press is one line of standard input, and the screen text\n"
@@ -53,6 +63,8 @@ constexpr std::string_view kHelp =
     "  0    normal end (an empty database name, or an overwrite declined)\n"
     "  1    the run stopped on a file failure (--crs: no definition)\n"
     "  2    the input ended before the run did, or a wrong argument\n"
+    "  3    a normal end, but a database was damaged: a file ends before a\n"
+    "       record it should hold (each was reported)\n"
     "  130  interrupted (Ctrl-C)\n"
     "\n"
     "See quintaro(1). 'grass-import NAME' brings the three files into GRASS GIS.\n";
@@ -65,6 +77,9 @@ int main(int argc, char** argv) {
     if (argc == 2 && arg == "--help") {
       std::fwrite(kHelp.data(), 1, kHelp.size(), stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (argc >= 2 && arg == "--check") {
+      return quintaro::app::CheckDatabases(argc - 2, argv + 2);
     }
     if (argc == 3 && arg == "--crs") {
       return quintaro::app::PrintCrsDefinition(argv[2]);
@@ -81,6 +96,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "Usage: quintaro (no arguments: the dialogue asks for everything)\n"
                  "       quintaro --crs FILE\n"
+                 "       quintaro --check [--json] [--kind G|C] NAME...\n"
                  "       quintaro --help | --version\n");
     return kExitUsage;
   }

@@ -20,7 +20,8 @@
 #include <vector>
 
 #include "export/export.h"
-#include "mapdb/mapdb.h"
+#include "mapdb/output_points.h"
+#include "mapdb/records.h"
 #include "projlib/projlib.h"
 
 namespace {
@@ -153,7 +154,8 @@ int main(int argc, char** argv) {
       buffer.X[j] = X[point];
       buffer.Y[j] = Y[point];
     }
-    if (const auto label = exporter::ChooseLabelPoint(static_cast<std::int16_t>(count), buffer);
+    if (const auto label = mapdb::ChooseLabelPoint(static_cast<std::int16_t>(count), buffer.X,
+                                                      buffer.Y);
         label && item < plainAtt.size()) {
       check(plainAtt[item], vectorAtt[item], {&label->x, &label->y});
       ++item;

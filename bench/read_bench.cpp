@@ -1,5 +1,6 @@
-// Reading the points of a geodetic coordinate file, record after record, the
-// way the item loop does: through the record channel and ReadPointRecord.
+// Reading the points of a geodetic coordinate file the way the item loop
+// does: items of 5000 points loaded through the database model, over the
+// converter's channels.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,8 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/channel_records.h"
 #include "files/channels.h"
-#include "mapdb/mapdb.h"
+#include "mapdb/database.h"
 
 namespace {
 
@@ -41,19 +43,34 @@ class ScratchFile {
 void BM_ReadPointRecords(benchmark::State& state) {
   ScratchFile file;
   quintaro::files::Channels channels;
-  channels.OpenRecords(quintaro::mapdb::kCoordinateChannel, file.path(),
-                       quintaro::mapdb::kGeodeticRecordLength);
+  // The model reads the header from the index; the coordinate file's own
+  // bytes stand in for it (any ItemCount will do: the items are given).
+  channels.OpenRandom(2, file.path());
+  channels.OpenRandom(3, file.path());
+  quintaro::driver::ChannelRecords index(channels, 2);
+  quintaro::driver::ChannelRecords coordinates(channels, 3);
+  quintaro::mapdb::Database database(index, coordinates);
+  quintaro::mapdb::DatabaseHeader header;
+  if (database.ReadHeader(quintaro::mapdb::kGeodetic, header) !=
+      quintaro::mapdb::HeaderStatus::kRead) {
+    std::abort();
+  }
+  constexpr int kItemPoints = quintaro::mapdb::kPointBufferSize;
+  std::vector<double> x(kItemPoints), y(kItemPoints);
   for (auto _ : state) {
     double sum = 0;
-    for (std::int64_t r = 1; r <= kRecords; ++r) {
-      double value1 = 0, value2 = 0;
-      quintaro::mapdb::ReadPointRecord(channels, quintaro::mapdb::kGeodetic, r, value1,
-                                       value2);
-      sum += value1 + value2;
+    for (int first = 6; first + kItemPoints - 1 <= kRecords; first += kItemPoints) {
+      quintaro::mapdb::IndexRecord record;
+      record.firstPointRecord = static_cast<float>(first);
+      record.lastPointRecord = static_cast<float>(first + kItemPoints - 1);
+      record.pointCount = kItemPoints;
+      quintaro::mapdb::LoadedPoints loaded;
+      database.LoadPoints(record, x.data(), y.data(), loaded);
+      sum += x[0] + y[static_cast<std::size_t>(loaded.held) - 1];
     }
     benchmark::DoNotOptimize(sum);
   }
-  state.SetItemsProcessed(state.iterations() * kRecords);
+  state.SetItemsProcessed(state.iterations() * ((kRecords - 5) / kItemPoints) * kItemPoints);
 }
 BENCHMARK(BM_ReadPointRecords);
 

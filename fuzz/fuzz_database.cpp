@@ -6,7 +6,9 @@
 // files: once with the kind it has and once read as the other kind, so every
 // input goes through a Cartesian and a geodetic conversion. Every output
 // file must hold only complete CR LF lines and never a number that is not
-// finite.
+// finite, and the points the loop took are exactly those whose records the
+// coordinate file holds (counted here on the bytes, item by item): no
+// written point comes from a record that the file does not hold.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -18,7 +20,8 @@
 #include "export/export.h"
 #include "files/channels.h"
 #include "fuzz/support/fuzz_support.h"
-#include "mapdb/mapdb.h"
+#include "mapdb/database.h"
+#include "mapdb/records.h"
 #include "tests/support/scripted_console.h"
 
 namespace {
@@ -63,11 +66,52 @@ void CheckOutputs(const std::string& base) {
   }
 }
 
-void Convert(driver::RunState& run, const std::string& base) {
+// The items and points of the files' bytes, counted without the model: the
+// items up to the first index record that the index does not hold, and of
+// each item the points up to the first record that the coordinate file does
+// not hold, its record counter a 4-byte real.
+mapdb::DamageTally HeldPoints(std::string_view index, std::string_view coordinates, char kind) {
+  mapdb::DamageTally tally;
+  const auto length = static_cast<std::uint64_t>(mapdb::CoordinateRecordLength(kind));
+  const std::uint64_t records = coordinates.size() / length;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(index.data());
+  const std::int64_t counted = mapdb::LastItemNumber(mapdb::DecodeItemCount(bytes));
+  for (std::int64_t k = 1; k <= counted; ++k) {
+    const std::int64_t number = mapdb::IndexRecordNumber(static_cast<float>(k));
+    if (static_cast<std::uint64_t>(number) * mapdb::kIndexRecordLength > index.size()) break;
+    const mapdb::IndexRecord record = mapdb::DecodeIndexRecord(
+        bytes + static_cast<std::size_t>(number - 1) * mapdb::kIndexRecordLength);
+    if (!mapdb::NamesRecord(record.firstPointRecord) ||
+        !mapdb::NamesRecord(record.lastPointRecord)) {
+      continue;
+    }
+    mapdb::LoadedPoints loaded;
+    loaded.count = std::clamp<int>(record.pointCount, 0, mapdb::kPointBufferSize);
+    float r = record.firstPointRecord;
+    for (; loaded.held < loaded.count; r += 1.0f) {
+      const std::int64_t held = mapdb::RoundHalfEven(r);
+      if (held < 1 || static_cast<std::uint64_t>(held) > records) break;
+      ++loaded.held;
+    }
+    tally.Add(loaded);
+  }
+  return tally;
+}
+
+// Converts the open database, read as run.databaseKind; false when its
+// coordinate file does not hold the corners of that kind.
+bool Convert(driver::RunState& run, const std::string& base, std::string_view index,
+             std::string_view coordinates) {
+  mapdb::DatabaseHeader header;
+  const mapdb::HeaderStatus status = run.database->ReadHeader(run.databaseKind, header);
+  const std::uint64_t cornerBytes = static_cast<std::uint64_t>(mapdb::kFirstCornerRecord + 3) *
+                                    mapdb::CoordinateRecordLength(run.databaseKind);
+  Require((status == mapdb::HeaderStatus::kRead) == (coordinates.size() >= cornerBytes),
+          "the header's status disagrees with the coordinate file's size");
+  if (status != mapdb::HeaderStatus::kRead) return false;
   run.channels.OpenForWriting(exporter::kDigitChannel, base + ".DIG");
   run.channels.OpenForWriting(exporter::kAttributeChannel, base + ".ATT");
   run.channels.OpenForWriting(exporter::kSiteChannel, base + ".SIT");
-  const mapdb::DatabaseHeader header = mapdb::ReadDatabaseHeader(run.channels, run.databaseKind);
   run.itemCount = header.itemCount;
   for (int i = 1; i <= 4; ++i) {
     for (int k = 1; k <= 2; ++k) run.corners.storedCorner[i][k] = header.storedCorner[i][k];
@@ -83,15 +127,24 @@ void Convert(driver::RunState& run, const std::string& base) {
   exporter::WriteDigitHeader(run.channels, digit, run.corners);
   exporter::WriteSiteHeader(run.channels, exporter::SiteHeader{"SITES", "FROM THE FUZZER"});
 
-  NoMessages messages;
-  exporter::Conversion conversion{run.channels, run.console, run.databaseKind, run.itemCount,
-                                  run.parameters, run.previousProjectionCode, run.setup,
-                                  messages, run.points};
+  exporter::ConsoleMessages messages(run.console);
+  exporter::ConversionFigures figures;
+  exporter::Conversion conversion{run.channels,   *run.database,  run.console,
+                                  run.databaseKind, run.itemCount, run.parameters,
+                                  run.previousProjectionCode, run.setup, messages,
+                                  run.points,     figures};
   exporter::ConvertItems(conversion);
   run.channels.Close(exporter::kDigitChannel);
   run.channels.Close(exporter::kAttributeChannel);
   run.channels.Close(exporter::kSiteChannel);
   CheckOutputs(base);
+  const mapdb::DamageTally held = HeldPoints(index, coordinates, run.databaseKind);
+  Require(figures.tally.items == held.items, "the loop took other items than the index holds");
+  Require(figures.tally.points == held.points,
+          "the loop took other points than the coordinate file holds");
+  Require(figures.tally.missingPoints == held.missingPoints,
+          "the missing points are not the ones the coordinate file lacks");
+  return true;
 }
 
 }  // namespace
@@ -115,27 +168,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run->parameters.code = set.code;
   std::copy(std::begin(set.param), std::end(set.param), run->parameters.param);
 
-  const std::optional<char> kind = driver::OpenDatabase(channels, console, base);
-  Require(kind.has_value(), "the database did not open");
-  Require(*kind == mapdb::kGeodetic || *kind == mapdb::kCartesian, "an unknown kind");
-  const char headerKind = indexLength >= 20 ? bytes[19] : 0;
+  const std::string_view index(bytes, indexLength);
+  const std::string_view coordinates(bytes + indexLength, rest - indexLength);
+  run->database.emplace(run->indexSource, run->coordinateSource);
+  const driver::OpenedDatabase opened =
+      driver::OpenDatabase(channels, console, base, *run->database);
+  if (indexLength < mapdb::kIndexRecordLength) {
+    Require(opened.outcome == driver::OpenOutcome::kUnreadable,
+            "an index without its header was read");
+    return 0;
+  }
+  if (opened.outcome == driver::OpenOutcome::kUnreadable) {
+    Require(opened.problem == mapdb::HeaderStatus::kCoordinatesEndBeforeCorners,
+            "an index with its header was not read");
+  } else {
+    Require(opened.outcome == driver::OpenOutcome::kOpened, "the database did not open");
+  }
+  const char kind = opened.outcome == driver::OpenOutcome::kOpened
+                        ? opened.kind
+                        : (bytes[19] == 'G' || bytes[19] == 'C' ? bytes[19] : answer);
+  Require(kind == mapdb::kGeodetic || kind == mapdb::kCartesian, "an unknown kind");
+  const char headerKind = bytes[19];
   if (headerKind == 'G' || headerKind == 'C') {
-    Require(*kind == headerKind, "the kind differs from the header's letter");
+    Require(kind == headerKind, "the kind differs from the header's letter");
     Require(console.LinesLeft() == 1, "the kind question was asked for a known kind");
   } else {
-    Require(*kind == answer, "the kind answer was not taken");
+    Require(kind == answer, "the kind answer was not taken");
   }
-  run->databaseKind = *kind;
-  Convert(*run, base);
+  if (opened.outcome != driver::OpenOutcome::kOpened) {
+    // The files stay closed; the model reads them through these channels.
+    channels.OpenRandom(driver::kIndexChannel, base + ".NDX");
+    channels.OpenRandom(driver::kCoordinateChannel, base + ".LSF");
+  }
+  run->databaseKind = kind;
+  Convert(*run, base, index, coordinates);
 
   // The same bytes read as the other kind.
-  const char other = *kind == mapdb::kGeodetic ? mapdb::kCartesian : mapdb::kGeodetic;
-  channels.Close(mapdb::kCoordinateChannel);
-  channels.OpenRecords(mapdb::kCoordinateChannel, base + ".LSF",
-                       other == mapdb::kGeodetic ? mapdb::kGeodeticRecordLength
-                                                 : mapdb::kCartesianRecordLength);
-  run->databaseKind = other;
-  Convert(*run, base);
+  run->databaseKind = kind == mapdb::kGeodetic ? mapdb::kCartesian : mapdb::kGeodetic;
+  Convert(*run, base, index, coordinates);
   channels.CloseAll();
   return 0;
 }

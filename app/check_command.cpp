@@ -1,0 +1,222 @@
+// Checking databases: one line each, as text or as one JSON object.
+#include "app/check_command.h"
+
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/channel_records.h"
+#include "driver/open_database.h"
+#include "driver/run_report.h"
+#include "files/channels.h"
+#include "mapdb/check.h"
+#include "mapdb/database.h"
+
+namespace quintaro::app {
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr std::string_view kIndexExtension = ".NDX";
+constexpr std::string_view kCoordinateExtension = ".LSF";
+constexpr std::string_view kNoKind =
+    "the index does not say whether the database is geodetic or Cartesian: give --kind G "
+    "or --kind C";
+
+struct Options {
+  bool json = false;
+  char kind = 0;  // 0: the index's own letter
+  std::vector<std::string> names;
+};
+
+enum class Status { kClean, kDamaged, kUnreadable };
+
+struct Result {
+  std::string name;
+  Status status = Status::kUnreadable;
+  char kind = 0;  // 0 when not known
+  float itemCount = 0;
+  bool headerRead = false;
+  mapdb::DatabaseCheck check;
+  std::string reason;  // kUnreadable
+};
+
+const char* StatusName(Status status) {
+  switch (status) {
+    case Status::kClean: return "clean";
+    case Status::kDamaged: return "damaged";
+    case Status::kUnreadable: break;
+  }
+  return "unreadable";
+}
+
+// The shortest text that reads back as the same 4-byte real.
+std::string Real(float value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return std::string(text, end);
+}
+
+bool ValidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3
+                               : (c >> 3) == 0x1E             ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// A JSON string: quotes, backslashes and control characters escaped; a
+// name that is not UTF-8 has its bytes above 127 as \u00XX.
+std::string JsonString(std::string_view text) {
+  const bool utf8 = ValidUtf8(text);
+  std::string out = "\"";
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20 || c == 0x7F || (!utf8 && c >= 0x80)) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04X", c);
+      out += escape;
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+std::string TextLine(const Result& r) {
+  std::string line = r.name + ": ";
+  if (r.status == Status::kUnreadable) return line + "unreadable: " + r.reason;
+  const mapdb::DamageTally& t = r.check.tally;
+  line += std::string(r.kind == mapdb::kGeodetic ? "geodetic" : "Cartesian") +
+          ", ItemCount " + Real(r.itemCount) + ", " + std::to_string(r.check.indexItems) +
+          " item records in the index, " + std::to_string(t.points) + " points, " +
+          std::to_string(t.damagedItems) + " damaged items, " +
+          std::to_string(t.missingPoints) + " missing points: " + StatusName(r.status);
+  return line;
+}
+
+std::string JsonLine(const Result& r) {
+  const bool known = r.status != Status::kUnreadable;
+  auto number = [&](std::int64_t value) { return known ? std::to_string(value) : "null"; };
+  std::string line = "{\"database\": " + JsonString(r.name) + ", \"kind\": ";
+  line += r.kind != 0 ? JsonString(std::string(1, r.kind)) : "null";
+  line += ", \"header_items\": " + (r.headerRead ? Real(r.itemCount) : std::string("null"));
+  line += ", \"index_items\": " + number(r.check.indexItems);
+  line += ", \"points\": " + number(r.check.tally.points);
+  line += ", \"damaged_items\": " + number(r.check.tally.damagedItems);
+  line += ", \"missing_points\": " + number(r.check.tally.missingPoints);
+  line += ", \"status\": " + JsonString(StatusName(r.status));
+  if (!known) line += ", \"reason\": " + JsonString(r.reason);
+  return line + "}";
+}
+
+// The reason for a file that cannot be opened or read.
+std::string FailureReason(const files::FileFailure& failure) {
+  std::string text = files::FailureText(failure.code);
+  if (text.empty()) text = "error " + std::to_string(failure.code);
+  return failure.fileName + ": cannot " + files::OperationName(failure.operation) + ": " + text;
+}
+
+Result CheckOne(const std::string& name, char givenKind) {
+  Result r;
+  r.name = name;
+  files::Channels channels;
+  driver::ChannelRecords index(channels, driver::kIndexChannel);
+  driver::ChannelRecords coordinates(channels, driver::kCoordinateChannel);
+  mapdb::Database database(index, coordinates);
+  const std::string indexPath = files::ResolveIgnoringCase(name + std::string(kIndexExtension));
+  const std::string coordinatePath =
+      files::ResolveIgnoringCase(name + std::string(kCoordinateExtension));
+  try {
+    channels.OpenRandom(driver::kIndexChannel, indexPath);
+    channels.OpenRandom(driver::kCoordinateChannel, coordinatePath);
+    mapdb::IndexHeader header;
+    mapdb::HeaderStatus status = database.ReadIndexHeader(header);
+    if (status == mapdb::HeaderStatus::kRead) {
+      r.kind = header.kindLetter == mapdb::kGeodetic || header.kindLetter == mapdb::kCartesian
+                   ? header.kindLetter
+                   : givenKind;
+      if (r.kind == 0) {
+        r.itemCount = header.itemCount;
+        r.headerRead = true;
+        r.reason = indexPath + ": " + std::string(kNoKind);
+        return r;
+      }
+      mapdb::DatabaseHeader full;
+      status = database.ReadHeader(r.kind, full);
+    }
+    if (status != mapdb::HeaderStatus::kRead) {
+      const bool indexShort = status == mapdb::HeaderStatus::kIndexEndsBeforeHeader;
+      std::string text(driver::HeaderProblemText(status));
+      for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+      r.reason = (indexShort ? indexPath : coordinatePath) + ": " + text;
+      return r;
+    }
+    r.itemCount = header.itemCount;
+    r.headerRead = true;
+    r.check = mapdb::CheckItems(database);
+  } catch (const files::FileFailure& failure) {
+    r.reason = FailureReason(failure);
+    return r;
+  }
+  r.status = r.check.Damaged() ? Status::kDamaged : Status::kClean;
+  return r;
+}
+
+int Usage() {
+  std::fprintf(stderr, "Usage: quintaro --check [--json] [--kind G|C] NAME...\n");
+  return kExitUsage;
+}
+
+}  // namespace
+
+int CheckDatabases(int argc, char** argv) {
+  Options options;
+  bool optionsEnded = false;
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (!optionsEnded && arg == "--json") {
+      options.json = true;
+    } else if (!optionsEnded && arg == "--kind") {
+      if (i + 1 >= argc) return Usage();
+      const std::string_view kind = argv[++i];
+      if (kind != "G" && kind != "C" && kind != "g" && kind != "c") return Usage();
+      options.kind = static_cast<char>(kind[0] & ~0x20);
+    } else if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+      std::fprintf(stderr, "quintaro: --check: unknown option '%s'\n", argv[i]);
+      return Usage();
+    } else {
+      options.names.emplace_back(arg);
+    }
+  }
+  if (options.names.empty()) return Usage();
+
+  int status = kCheckClean;
+  for (const std::string& name : options.names) {
+    const Result r = CheckOne(name, options.kind);
+    const std::string line = options.json ? JsonLine(r) : TextLine(r);
+    std::fprintf(stdout, "%s\n", line.c_str());
+    if (r.status == Status::kUnreadable) {
+      std::fprintf(stderr, "quintaro: %s\n", r.reason.c_str());
+      status = kCheckUnreadable;
+    } else if (r.status == Status::kDamaged && status == kCheckClean) {
+      status = kCheckDamaged;
+    }
+  }
+  return std::fflush(stdout) == 0 ? status : kCheckUnreadable;
+}
+
+}  // namespace quintaro::app

@@ -1,0 +1,24 @@
+// A check of a whole database: every item record that the index holds and
+// every point record of those items, read (not decoded, not projected), and
+// what the files lack, added up. The same walk as the converter's item loop
+// and the GDAL driver's readers, without their outputs.
+#pragma once
+
+#include <cstdint>
+
+#include "mapdb/database.h"
+
+namespace quintaro::mapdb {
+
+struct DatabaseCheck {
+  std::int64_t indexItems = 0;  // item records that the index holds
+  bool indexEnds = false;       // fewer of them than ItemCount counts
+  DamageTally tally;            // items with points, points held, damage
+  bool failed = false;          // a read failed (the source reported why)
+  bool Damaged() const { return indexEnds || tally.damagedItems > 0; }
+};
+
+// Walks the items of `database`, whose header has been read.
+DatabaseCheck CheckItems(Database& database);
+
+}  // namespace quintaro::mapdb

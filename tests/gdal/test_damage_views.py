@@ -1,0 +1,164 @@
+"""One table of cut databases through every view of the database model: the
+converter (its status, its lines and its three files), the GDAL driver (its
+features and metadata) and `quintaro --check --json`. A copy cut short is the
+damage old media give most: every record boundary of the coordinate file, a
+few lengths inside records, and the index cut inside its header, at a record
+boundary and inside an item record. The expected figures come from the
+files' sizes and index records alone (Expected below), not from the model."""
+
+import dataclasses
+import json
+import math
+import shutil
+import struct
+
+import pytest
+
+from dorva_support import LAYERS, SAMPLES_DIR, read_dig, read_sit, run
+
+HEADER_RECORDS = 5  # title and four corners
+INDEX_RECORD = 20
+RECORD_LENGTH = {"CARTE": 8, "GEOTM": 16}
+POINT_LIMIT = 5000
+
+
+def mbf_single(b):
+    """A 4-byte Microsoft Binary Format real."""
+    exponent = b[3]
+    if exponent <= 2:
+        return 0.0
+    fraction = ((b[2] & 0x7F) << 16) | (b[1] << 8) | b[0]
+    value = (1 + fraction / 2 ** 23) * 2.0 ** (exponent - 129)
+    return -value if b[2] & 0x80 else value
+
+
+@dataclasses.dataclass
+class Expected:
+    unreadable: str | None = None  # the line that says why
+    index_items: int = 0
+    index_ends: bool = False
+    points: int = 0
+    damaged: list = dataclasses.field(default_factory=list)  # (item, held, count)
+
+    @property
+    def missing(self):
+        return sum(count - held for _, held, count in self.damaged)
+
+
+def expected_of(ndx_bytes, lsf_size, record_length):
+    """What the rules say of the cut files, from their sizes: a record is
+    held when all of its bytes lie in the file."""
+    if len(ndx_bytes) < INDEX_RECORD:
+        return Expected(unreadable="THE INDEX FILE ENDS BEFORE ITS HEADER")
+    if lsf_size < HEADER_RECORDS * record_length:
+        return Expected(unreadable="THE COORDINATE FILE ENDS BEFORE ITS MAP CORNERS")
+    item_count = mbf_single(ndx_bytes[0:4])
+    counted = math.floor(item_count) if item_count >= 1 else 0
+    in_file = len(ndx_bytes) // INDEX_RECORD - 1
+    expected = Expected(index_items=min(counted, in_file), index_ends=in_file < counted)
+    records = lsf_size // record_length
+    for k in range(1, expected.index_items + 1):
+        record = ndx_bytes[k * INDEX_RECORD:(k + 1) * INDEX_RECORD]
+        first, last = mbf_single(record[0:4]), mbf_single(record[4:8])
+        if round(first) < 1 or round(last) < 1:
+            continue  # the format's own "no points"
+        count = max(0, min(POINT_LIMIT, round(last - first + 1)))
+        held = max(0, min(count, records - round(first) + 1))
+        expected.points += held
+        if held < count:
+            expected.damaged.append((k, held, count))
+    return expected
+
+
+def cut_lengths(name):
+    """Coordinate-file lengths: every record boundary, and inside a few
+    records; index lengths: inside its header, at a record boundary (one
+    item left) and inside an item record."""
+    length = RECORD_LENGTH[name]
+    size = (SAMPLES_DIR / f"{name}.LSF").stat().st_size
+    cases = [(name, None, n * length) for n in range(size // length + 1)]
+    cases += [(name, None, n * length + length // 2) for n in (2, 5, 7)]
+    cases += [(name, None, n * length - 1) for n in (5, 9)]
+    cases += [(name, index, None) for index in (7, 2 * INDEX_RECORD, 2 * INDEX_RECORD + 10)]
+    return cases
+
+
+CASES = cut_lengths("CARTE") + cut_lengths("GEOTM")
+
+
+def rounded(points):
+    return [(round(x, 2), round(y, 2)) for x, y in points]
+
+
+@pytest.mark.parametrize("name, index_bytes, coordinate_bytes", CASES,
+                         ids=[f"{c[0]}-ndx{c[1]}-lsf{c[2]}" for c in CASES])
+def test_every_view_agrees_with_the_rules(gdal, converter, tmp_path, name, index_bytes,
+                                          coordinate_bytes):
+    for path in SAMPLES_DIR.glob(f"{name}.*"):
+        shutil.copy(path, tmp_path)
+    ndx, lsf = tmp_path / f"{name}.NDX", tmp_path / f"{name}.LSF"
+    if index_bytes is not None:
+        ndx.write_bytes(ndx.read_bytes()[:index_bytes])
+    if coordinate_bytes is not None:
+        lsf.write_bytes(lsf.read_bytes()[:coordinate_bytes])
+    want = expected_of(ndx.read_bytes(), lsf.stat().st_size, RECORD_LENGTH[name])
+    damaged = want.unreadable is not None or want.index_ends or bool(want.damaged)
+
+    # The check.
+    check = run([converter, "--check", "--json", name], cwd=tmp_path, check=False)
+    report = json.loads(check.stdout)
+    if want.unreadable:
+        assert check.returncode == 1
+        assert report["status"] == "unreadable"
+        assert want.unreadable.lower() in report["reason"]
+    else:
+        assert check.returncode == (3 if damaged else 0), check.stdout
+        assert report == {
+            "database": name, "kind": "G" if name == "GEOTM" else "C",
+            "header_items": report["header_items"], "index_items": want.index_items,
+            "points": want.points, "damaged_items": len(want.damaged),
+            "missing_points": want.missing, "status": "damaged" if damaged else "clean"}
+
+    # The converter, in line mode.
+    with open(tmp_path / f"{name}.answers", "rb") as answers:
+        conversion = run([converter], cwd=tmp_path, stdin=answers, check=False)
+    assert conversion.returncode == (3 if damaged else 0), conversion.stdout + conversion.stderr
+    lines = conversion.stdout.split("\n")
+    if want.unreadable:
+        assert f"{want.unreadable}\nRETURNING TO ALLOW RE-ENTRY.\n" in conversion.stdout
+        assert not (tmp_path / f"{name}.DIG").exists()
+    else:
+        told = [line for line in lines if "POINTS IN THE COORDINATE FILE" in line]
+        assert told == [f" {k}  HAS {held} OF ITS {count} POINTS IN THE COORDINATE FILE"
+                        for k, held, count in want.damaged]
+        ends = [line for line in lines if line.startswith("THE INDEX FILE ENDS AFTER ITEM")]
+        assert ends == ([f"THE INDEX FILE ENDS AFTER ITEM {want.index_items} "]
+                        if want.index_ends else [])
+
+    # The GDAL driver.
+    prj = tmp_path / f"{name}.prj"
+    options = [f"PARAMETERS={prj}"] if prj.exists() else []
+    if want.unreadable:
+        with pytest.raises(RuntimeError, match=want.unreadable.lower()):
+            gdal.OpenEx(str(ndx), gdal.OF_VECTOR, open_options=options)
+        return
+    gdal.PushErrorHandler("CPLQuietErrorHandler")
+    try:
+        dataset = gdal.OpenEx(str(ndx), gdal.OF_VECTOR, open_options=options)
+        features = {layer: [f for f in dataset.GetLayerByName(layer)] for layer in LAYERS}
+        metadata = dataset.GetMetadata()
+    finally:
+        gdal.PopErrorHandler()
+    assert metadata["INDEX_ITEMS"] == str(want.index_items)
+    assert metadata["DAMAGED_ITEMS"] == str(len(want.damaged))
+    assert metadata["MISSING_POINTS"] == str(want.missing)
+
+    # Both views give the same points: the lines and boundaries are the
+    # digit file's records of two points or more, the sites the site file's.
+    def line_points(feature):
+        return rounded(feature.GetGeometryRef().GetPoints())
+    by_item = sorted(features["lines"] + features["boundaries"], key=lambda f: f.GetFID())
+    records = [rounded(r) for r in read_dig(tmp_path / f"{name}.DIG") if len(r) >= 2]
+    assert [line_points(f) for f in by_item] == records
+    sites = [(round(s[0], 2), round(s[1], 2)) for s in read_sit(tmp_path / f"{name}.SIT")]
+    assert [rounded([f.GetGeometryRef().GetPoint_2D()])[0] for f in features["sites"]] == sites
