@@ -51,11 +51,13 @@ inline double EccentricityRatio(double e, double sinphi) {
 // AuthalicQ for e >= tau from the caller's lnRatio = ln(EccentricityRatio),
 // for the batch steps that take the logarithms of many points at once.
 double AuthalicQFromLog(double e, double sinphi, double lnRatio);
+// The t of the conformal projections, tan(pi/4 - phi/2) on the sphere.
 double ConformalT(double e, double phi, double sinphi);
-// The natural logarithm of the same t, for the forward steps that take its
-// logarithm or raise it to a power (t^n = exp(n ln t)): ln t = ln(tan(pi/4 -
-// phi/2)) - 0.5 e ln((1 - c) / (1 + c)), the logarithm of the quotient and
-// of the power taken apart, with no pow evaluated.
+// The natural logarithm of the same t from sin phi and cos phi, for the
+// forward steps that take its logarithm or raise it to a power
+// (t^n = exp(n ln t)): ln t = ln(tan(pi/4 - phi/2)) - 0.5 e ln((1 - c) /
+// (1 + c)), c = e sin phi, the logarithm of the quotient and of the power
+// taken apart, with no tangent and no pow evaluated.
 double ConformalLogT(double e, double sinphi, double cosphi);
 // The two arguments of its logarithms, and ln t from their logarithms
 // (lnRatio = ln(EccentricityRatio)), for the batch steps. HalfAngleTan is
