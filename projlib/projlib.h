@@ -68,8 +68,8 @@ bool TransformPoint(const TransformInput& in, TransformOutput& out,
 
 // The set-up of `code` alone, as TransformPoint runs it when the code is
 // new: the common beginning, then the family's constants into `setup`, found
-// in the one table of codes. Returns false when the code is not 1 to 8
-// (after the message "ILLEGAL PROJECTION") or the set-up refused its
+// in the one table of codes. Returns false when the table does not hold
+// the code (after the message "ILLEGAL PROJECTION") or the set-up refused its
 // parameters (after its message, or silently when its constants came out
 // infinite or not a number); `setup.failed` records a refusal.
 bool SetUpProjection(std::int16_t code, const double param[10],
