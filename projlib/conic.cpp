@@ -8,33 +8,29 @@
 // on parallels symmetric about the equator, the central meridian), the
 // one-parallel case and the end of the forward step (polar to plane); they
 // differ in the radius of a parallel.
+#include "projlib/conic.h"
+
 #include <cmath>
-#include <initializer_list>
+#include <string>
 
 #include "projlib/constants.h"
-#include "projlib/families.h"
+#include "projlib/definition_form.h"
 #include "projlib/support.h"
 #include "projlib/vector_math.h"
 
 namespace quintaro::projlib {
 namespace {
 
+using Constants = ConicConstants;
+
 constexpr const char* kOppositeParallels1 =
     " EQUAL LATITUDES FOR ST. PARALLELS ON OPPOSITE ";
 constexpr const char* kOppositeParallels2 = " SIDES OF EQUATOR";
 constexpr const char* kCannotProject = "POINT CANNOT BE PROJECTED";
 
-// Constants that came out infinite or not a number (axes with b > a,
-// parallels beyond the poles, a cone constant of zero) would only give
-// points that are not numbers, and an infinite central meridian would stall
-// the longitude reduction: such a set-up is refused, with no message of its
-// own, and its points are left out.
-bool AllFinite(std::initializer_list<double> values) {
-  for (double v : values) {
-    if (!std::isfinite(v)) return false;
-  }
-  return true;
-}
+// A set-up whose constants come out infinite or not a number (axes with
+// b > a, parallels beyond the poles, a cone constant of zero) is refused
+// with no message of its own (AllFinite), and its points are left out.
 
 // The standard parallels in radians.
 struct StandardParallels {
@@ -43,7 +39,7 @@ struct StandardParallels {
 };
 
 // Common beginning of the three set-ups.
-bool ConicBeginning(ProjectionSetup& s, const double param[10],
+bool ConicBeginning(ProjectionSetup& s, Constants& f, const double param[10],
                     Messages& messages, StandardParallels& p) {
   // 1.
   p.phi1 = param[3] * kD2R;
@@ -56,7 +52,7 @@ bool ConicBeginning(ProjectionSetup& s, const double param[10],
   }
   // 3.
   s.lambda0 = param[5] * kD2R;
-  s.phi0 = 0.0;
+  f.phi0 = 0.0;
   return true;
 }
 
@@ -66,17 +62,18 @@ bool OneParallel(const StandardParallels& p) {
 }
 
 // The angle theta of the point's meridian on the developed cone.
-double ConicTheta(const ProjectionSetup& s, double lambda) {
-  return s.n * AdjustLongitude(lambda - s.lambda0);
+double ConicTheta(const ProjectionSetup& s, const Constants& f,
+                  double lambda) {
+  return f.n * AdjustLongitude(lambda - s.lambda0);
 }
 
 // Common end of the three forward steps, from the radius rho of the
 // point's parallel and the sine and cosine of its theta. A result that is
 // not a finite number is not written.
-bool ConicEndFromSinCos(const ProjectionSetup& s, double rho, double sintheta,
+bool ConicEndFromSinCos(const Constants& f, double rho, double sintheta,
                         double costheta, double& x, double& y) {
   const double px = rho * sintheta;
-  const double py = s.rho0 - rho * costheta;
+  const double py = f.rho0 - rho * costheta;
   if (!std::isfinite(px) || !std::isfinite(py)) return false;
   x = px;
   y = py;
@@ -84,30 +81,30 @@ bool ConicEndFromSinCos(const ProjectionSetup& s, double rho, double sintheta,
 }
 
 // The same end from the point's longitude, for the per-point steps.
-bool ConicEnd(const ProjectionSetup& s, double lambda, double rho,
-              TransformOutput& out) {
-  const double theta = ConicTheta(s, lambda);
-  return ConicEndFromSinCos(s, rho, std::sin(theta), std::cos(theta), out.x,
+bool ConicEnd(const ProjectionSetup& s, const Constants& f, double lambda,
+              double rho, TransformOutput& out) {
+  const double theta = ConicTheta(s, f, lambda);
+  return ConicEndFromSinCos(f, rho, std::sin(theta), std::cos(theta), out.x,
                             out.y);
 }
 
 // The sine and cosine pairs of every point's theta, for the batch steps.
-void ConicThetas(const ProjectionSetup& s, const double* lambda, int count,
-                 double* sintheta, double* costheta) {
+void ConicThetas(const ProjectionSetup& s, const Constants& f,
+                 const double* lambda, int count, double* sintheta,
+                 double* costheta) {
   double theta[kBatchSize];
-  for (int i = 0; i < count; ++i) theta[i] = ConicTheta(s, lambda[i]);
+  for (int i = 0; i < count; ++i) theta[i] = ConicTheta(s, f, lambda[i]);
   vectormath::SinCos(theta, sintheta, costheta, count);
 }
-
-}  // namespace
 
 // Albers equal-area conic.
 
 bool AlbersSetup(ProjectionSetup& s, const double param[10],
-                 Messages& messages) {
+                  Messages& messages) {
+  Constants& f = StartFamilyState<Constants>(s);
   // 1.
   StandardParallels p{};
-  if (!ConicBeginning(s, param, messages, p)) return false;
+  if (!ConicBeginning(s, f, param, messages, p)) return false;
   // 2.
   const double s1 = std::sin(p.phi1);
   const double c1 = std::cos(p.phi1);
@@ -119,30 +116,32 @@ bool AlbersSetup(ProjectionSetup& s, const double param[10],
   const double m2 = ParallelRadiusFactor(s.e, s2, c2);
   const double q2 = AuthalicQ(s.e, s2, c2);
   // 4.
-  const double q0 = AuthalicQ(s.e, std::sin(s.phi0), std::cos(s.phi0));
+  const double q0 = AuthalicQ(s.e, std::sin(f.phi0), std::cos(f.phi0));
   // 5.
-  s.n = OneParallel(p) ? s1 : (m1 * m1 - m2 * m2) / (q2 - q1);
+  f.n = OneParallel(p) ? s1 : (m1 * m1 - m2 * m2) / (q2 - q1);
   // 6.
-  s.C = m1 * m1 + s.n * q1;
+  f.C = m1 * m1 + f.n * q1;
   // 7.
-  s.rho0 = s.a * std::sqrt(s.C - s.n * q0) / s.n;
-  return AllFinite({s.lambda0, s.n, s.C, s.rho0});
+  f.rho0 = s.a * std::sqrt(f.C - f.n * q0) / f.n;
+  return AllFinite({s.lambda0, f.n, f.C, f.rho0});
 }
 
 bool AlbersForward(const ProjectionSetup& s, double lambda, double phi,
                    TransformOutput& out, Messages&) {
+  const Constants& f = FamilyState<Constants>(s);
   // 1. (AuthalicQ does not use cos phi: it is not computed.)
   const double q = AuthalicQ(s.e, std::sin(phi));
   // 2. (C - n q is negative only for parameters beyond the poles; the
   // point is then not written.)
-  const double rho = s.a * std::sqrt(s.C - s.n * q) / s.n;
+  const double rho = s.a * std::sqrt(f.C - f.n * q) / f.n;
   // 3.
-  return ConicEnd(s, lambda, rho, out);
+  return ConicEnd(s, f, lambda, rho, out);
 }
 
 void AlbersForwardBatch(const ProjectionSetup& s, const double* lambda,
                         const double* phi, int count, double* x, double* y,
                         bool* refused, Messages&) {
+  const Constants& f = FamilyState<Constants>(s);
   // 1. The sines of every phi and, off the sphere, the logarithms of
   // AuthalicQ.
   double sinphi[kBatchSize];
@@ -162,10 +161,10 @@ void AlbersForwardBatch(const ProjectionSetup& s, const double* lambda,
   }
   double sintheta[kBatchSize];
   double costheta[kBatchSize];
-  ConicThetas(s, lambda, count, sintheta, costheta);
+  ConicThetas(s, f, lambda, count, sintheta, costheta);
   for (int i = 0; i < count; ++i) {
-    const double rho = s.a * std::sqrt(s.C - s.n * q[i]) / s.n;     // 2.
-    refused[i] = !ConicEndFromSinCos(s, rho, sintheta[i], costheta[i],  // 3.
+    const double rho = s.a * std::sqrt(f.C - f.n * q[i]) / f.n;     // 2.
+    refused[i] = !ConicEndFromSinCos(f, rho, sintheta[i], costheta[i],  // 3.
                                      x[i], y[i]);
   }
 }
@@ -173,10 +172,11 @@ void AlbersForwardBatch(const ProjectionSetup& s, const double* lambda,
 // Lambert conformal conic.
 
 bool LambertConformalSetup(ProjectionSetup& s, const double param[10],
-                           Messages& messages) {
+                            Messages& messages) {
+  Constants& f = StartFamilyState<Constants>(s);
   // 1.
   StandardParallels p{};
-  if (!ConicBeginning(s, param, messages, p)) return false;
+  if (!ConicBeginning(s, f, param, messages, p)) return false;
   // 2.
   const double s1 = std::sin(p.phi1);
   const double c1 = std::cos(p.phi1);
@@ -188,27 +188,28 @@ bool LambertConformalSetup(ProjectionSetup& s, const double param[10],
   const double m2 = ParallelRadiusFactor(s.e, s2, c2);
   const double t2 = ConformalT(s.e, p.phi2, s2);
   // 4.
-  const double t0 = ConformalT(s.e, s.phi0, std::sin(s.phi0));
+  const double t0 = ConformalT(s.e, f.phi0, std::sin(f.phi0));
   // 5.
-  s.n = OneParallel(p) ? s1 : std::log(m1 / m2) / std::log(t1 / t2);
+  f.n = OneParallel(p) ? s1 : std::log(m1 / m2) / std::log(t1 / t2);
   // 6.
-  s.F = m1 / (s.n * std::pow(t1, s.n));
+  f.F = m1 / (f.n * std::pow(t1, f.n));
   // 7.
-  s.rho0 = s.a * s.F * std::pow(t0, s.n);
-  return AllFinite({s.lambda0, s.n, s.F, s.rho0});
+  f.rho0 = s.a * f.F * std::pow(t0, f.n);
+  return AllFinite({s.lambda0, f.n, f.F, f.rho0});
 }
 
 bool LambertConformalForward(const ProjectionSetup& s, double lambda,
                              double phi, TransformOutput& out,
                              Messages& messages) {
+  const Constants& f = FamilyState<Constants>(s);
   double rho = 0.0;
   if (std::fabs(std::fabs(phi) - kHalfPi) > kEpsilon) {
     // 1. Away from the poles.
     // (t^n as exp(n ln t), ln t from the sine and cosine pair of phi:
     // ConformalLogT, no tangent and no power.)
     const double lnt = ConformalLogT(s.e, std::sin(phi), std::cos(phi));
-    rho = s.a * s.F * std::exp(s.n * lnt);
-  } else if (phi * s.n > 0.0) {
+    rho = s.a * f.F * std::exp(f.n * lnt);
+  } else if (phi * f.n > 0.0) {
     // 2. The pole on the side of the cone's apex is the apex.
     rho = 0.0;
   } else {
@@ -217,36 +218,37 @@ bool LambertConformalForward(const ProjectionSetup& s, double lambda,
     return false;
   }
   // 3.
-  return ConicEnd(s, lambda, rho, out);
+  return ConicEnd(s, f, lambda, rho, out);
 }
 
 void LambertConformalForwardBatch(const ProjectionSetup& s,
                                   const double* lambda, const double* phi,
                                   int count, double* x, double* y,
                                   bool* refused, Messages& messages) {
+  const Constants& f = FamilyState<Constants>(s);
   // 1. exp(n ln t) of every point at once, ln t from the logarithms of its
   // two factors (the poles' values are computed and not used).
   double lnt[kBatchSize];
   ConformalLogTs(s.e, phi, count, lnt);
   double nlnt[kBatchSize];
-  for (int i = 0; i < count; ++i) nlnt[i] = s.n * lnt[i];
+  for (int i = 0; i < count; ++i) nlnt[i] = f.n * lnt[i];
   double tn[kBatchSize];
   vectormath::Exp(nlnt, tn, count);
   double sintheta[kBatchSize];
   double costheta[kBatchSize];
-  ConicThetas(s, lambda, count, sintheta, costheta);
+  ConicThetas(s, f, lambda, count, sintheta, costheta);
   for (int i = 0; i < count; ++i) {
     double rho = 0.0;
     if (std::fabs(std::fabs(phi[i]) - kHalfPi) > kEpsilon) {
-      rho = s.a * s.F * tn[i];                                      // 1.
-    } else if (phi[i] * s.n > 0.0) {
+      rho = s.a * f.F * tn[i];                                      // 1.
+    } else if (phi[i] * f.n > 0.0) {
       rho = 0.0;                                                    // 2.
     } else {
       messages.Line(kCannotProject);
       refused[i] = true;
       continue;
     }
-    refused[i] = !ConicEndFromSinCos(s, rho, sintheta[i], costheta[i],  // 3.
+    refused[i] = !ConicEndFromSinCos(f, rho, sintheta[i], costheta[i],  // 3.
                                      x[i], y[i]);
   }
 }
@@ -254,62 +256,91 @@ void LambertConformalForwardBatch(const ProjectionSetup& s,
 // Equidistant conic.
 
 bool EquidistantConicSetup(ProjectionSetup& s, const double param[10],
-                           Messages& messages) {
+                            Messages& messages) {
+  Constants& f = StartFamilyState<Constants>(s);
   // 1. Series coefficients of the meridian distance.
-  SetMeridianSeries(s);
+  SetMeridianSeries(s, f.e0, f.e1, f.e2);
   // 2.
   StandardParallels p{};
-  if (!ConicBeginning(s, param, messages, p)) return false;
+  if (!ConicBeginning(s, f, param, messages, p)) return false;
   // 3.
   const double s1 = std::sin(p.phi1);
   const double c1 = std::cos(p.phi1);
   const double m1 = ParallelRadiusFactor(s.e, s1, c1);
-  const double M1 = MeridianDistance(s.e0, s.e1, s.e2, p.phi1);
+  const double M1 = MeridianDistance(f.e0, f.e1, f.e2, p.phi1);
   // 4.
   const double s2 = std::sin(p.phi2);
   const double c2 = std::cos(p.phi2);
   const double m2 = ParallelRadiusFactor(s.e, s2, c2);
-  const double M2 = MeridianDistance(s.e0, s.e1, s.e2, p.phi2);
+  const double M2 = MeridianDistance(f.e0, f.e1, f.e2, p.phi2);
   // 5.
-  s.n = OneParallel(p) ? s1 : (m1 - m2) / (M2 - M1);
+  f.n = OneParallel(p) ? s1 : (m1 - m2) / (M2 - M1);
   // 6.
-  s.G = m1 / s.n + M1;
+  f.G = m1 / f.n + M1;
   // 7.
-  const double M0 = MeridianDistance(s.e0, s.e1, s.e2, s.phi0);
+  const double M0 = MeridianDistance(f.e0, f.e1, f.e2, f.phi0);
   // 8.
-  s.rho0 = s.a * (s.G - M0);
-  return AllFinite({s.lambda0, s.e0, s.e1, s.e2, s.n, s.G, s.rho0});
+  f.rho0 = s.a * (f.G - M0);
+  return AllFinite({s.lambda0, f.e0, f.e1, f.e2, f.n, f.G, f.rho0});
 }
 
 bool EquidistantConicForward(const ProjectionSetup& s, double lambda,
                              double phi, TransformOutput& out, Messages&) {
+  const Constants& f = FamilyState<Constants>(s);
   // 1. The meridian distance from one sine and cosine pair of phi (its
   // double-angle identities) instead of the sines of 2phi and 4phi.
   const double M =
-      MeridianDistance(s.e0, s.e1, s.e2, phi, std::sin(phi), std::cos(phi));
+      MeridianDistance(f.e0, f.e1, f.e2, phi, std::sin(phi), std::cos(phi));
   // 2.
-  const double rho = s.a * (s.G - M);
+  const double rho = s.a * (f.G - M);
   // 3.
-  return ConicEnd(s, lambda, rho, out);
+  return ConicEnd(s, f, lambda, rho, out);
 }
 
 void EquidistantConicForwardBatch(const ProjectionSetup& s,
                                   const double* lambda, const double* phi,
                                   int count, double* x, double* y,
                                   bool* refused, Messages&) {
+  const Constants& f = FamilyState<Constants>(s);
   double sinphi[kBatchSize];
   double cosphi[kBatchSize];
   vectormath::SinCos(phi, sinphi, cosphi, count);
   double sintheta[kBatchSize];
   double costheta[kBatchSize];
-  ConicThetas(s, lambda, count, sintheta, costheta);
+  ConicThetas(s, f, lambda, count, sintheta, costheta);
   for (int i = 0; i < count; ++i) {
     const double M =                                                // 1.
-        MeridianDistance(s.e0, s.e1, s.e2, phi[i], sinphi[i], cosphi[i]);
-    const double rho = s.a * (s.G - M);                             // 2.
-    refused[i] = !ConicEndFromSinCos(s, rho, sintheta[i], costheta[i],  // 3.
+        MeridianDistance(f.e0, f.e1, f.e2, phi[i], sinphi[i], cosphi[i]);
+    const double rho = s.a * (f.G - M);                             // 2.
+    refused[i] = !ConicEndFromSinCos(f, rho, sintheta[i], costheta[i],  // 3.
                                      x[i], y[i]);
   }
 }
+
+// The three conics' definition: lat_0=0, y is counted from the equator.
+const char* Definition(const char* projName, const ProjectionSetup& s,
+                       const double param[10], std::string& text) {
+  text = std::string("+proj=") + projName + Degrees("lat_1", param[3]) +
+         Degrees("lat_2", param[4]) + " +lat_0=0" + Degrees("lon_0", param[5]) +
+         Ellipsoid(s, s.a == s.b);
+  return nullptr;
+}
+
+constexpr ParameterItem kItems[] = {
+    {ItemForm::kLatitude, "THE FIRST STANDARD PARALLEL"},   // slot 3
+    {ItemForm::kLatitude, "THE SECOND STANDARD PARALLEL"},  // slot 4
+    {ItemForm::kLongitude, "THE CENTRAL MERIDIAN"},         // slot 5
+};
+
+}  // namespace
+
+const ProjectionFamily kAlbersFamily = {"aea", AlbersSetup, AlbersForward,
+                                  AlbersForwardBatch, Definition, kItems};
+const ProjectionFamily kLambertConformalFamily = {
+    "lcc", LambertConformalSetup, LambertConformalForward,
+    LambertConformalForwardBatch, Definition, kItems};
+const ProjectionFamily kEquidistantConicFamily = {
+    "eqdc", EquidistantConicSetup, EquidistantConicForward,
+    EquidistantConicForwardBatch, Definition, kItems};
 
 }  // namespace quintaro::projlib

@@ -6,38 +6,42 @@
 // northing. The poles project to infinity and are refused.
 #include <cmath>
 
+#include "projlib/mercator.h"
+
+#include <string>
+
 #include "projlib/constants.h"
-#include "projlib/families.h"
+#include "projlib/definition_form.h"
 #include "projlib/support.h"
 
 namespace quintaro::projlib {
 namespace {
 
+using Constants = MercatorConstants;
+
 constexpr const char* kCannotComputeAtPoles =
     "TRANSFORMATION CANNOT BE COMPUTED AT THE POLES";
 
 // 3. and 4., from ln t.
-void PlanePoint(const ProjectionSetup& s, double lambda, double lnt,
-                TransformOutput& out) {
-  const double x = s.a * s.m1 * AdjustLongitude(lambda - s.lambda0);  // 3.
-  const double y = -s.a * lnt * s.m1;                                // 4.
+void PlanePoint(const ProjectionSetup& s, const Constants& f, double lambda,
+                double lnt, TransformOutput& out) {
+  const double x = s.a * f.m1 * AdjustLongitude(lambda - s.lambda0);  // 3.
+  const double y = -s.a * lnt * f.m1;                                // 4.
   out.x = x;
   out.y = y;
 }
 
-}  // namespace
-
-bool MercatorSetup(ProjectionSetup& s, const double param[10],
-                   Messages& /*messages*/) {
+bool Setup(ProjectionSetup& s, const double param[10], Messages& /*messages*/) {
+  Constants& f = StartFamilyState<Constants>(s);
   s.lambda0 = param[3] * kD2R;                          // 1.
   const double phi1 = param[4] * kD2R;                  // 2.
   const double sinphi1 = std::sin(phi1);                // 3.
-  s.m1 = std::cos(phi1) / std::sqrt(1.0 - s.es * sinphi1 * sinphi1);
+  f.m1 = std::cos(phi1) / std::sqrt(1.0 - s.es * sinphi1 * sinphi1);
   return true;
 }
 
-bool MercatorForward(const ProjectionSetup& s, double lambda, double phi,
-                     TransformOutput& out, Messages& messages) {
+bool Forward(const ProjectionSetup& s, double lambda, double phi,
+             TransformOutput& out, Messages& messages) {
   if (std::fabs(std::fabs(phi) - kHalfPi) <= kEpsilon) {             // 1.
     messages.Line(kCannotComputeAtPoles);
     return false;
@@ -45,13 +49,14 @@ bool MercatorForward(const ProjectionSetup& s, double lambda, double phi,
   // 2. and 4. take only the logarithm of t: ln t from the sine and cosine
   // pair of phi (ConformalLogT: no tangent, no power).
   const double lnt = ConformalLogT(s.e, std::sin(phi), std::cos(phi));
-  PlanePoint(s, lambda, lnt, out);
+  PlanePoint(s, FamilyState<Constants>(s), lambda, lnt, out);
   return true;
 }
 
-void MercatorForwardBatch(const ProjectionSetup& s, const double* lambda,
-                          const double* phi, int count, double* x, double* y,
-                          bool* refused, Messages& messages) {
+void ForwardBatch(const ProjectionSetup& s, const double* lambda,
+                  const double* phi, int count, double* x, double* y,
+                  bool* refused, Messages& messages) {
+  const Constants& f = FamilyState<Constants>(s);
   // 2. ln t, every point's at once.
   double lnt[kBatchSize];
   ConformalLogTs(s.e, phi, count, lnt);
@@ -62,11 +67,28 @@ void MercatorForwardBatch(const ProjectionSetup& s, const double* lambda,
       continue;
     }
     TransformOutput out;
-    PlanePoint(s, lambda[i], lnt[i], out);
+    PlanePoint(s, f, lambda[i], lnt[i], out);
     x[i] = out.x;
     y[i] = out.y;
     refused[i] = false;
   }
 }
+
+// No lat_ts: the true-scale parallel is the equator (slot 4 is never read).
+const char* Definition(const char* projName, const ProjectionSetup& s,
+                       const double param[10], std::string& text) {
+  text = std::string("+proj=") + projName + Degrees("lon_0", param[3]) +
+         Ellipsoid(s, s.a == s.b);
+  return nullptr;
+}
+
+constexpr ParameterItem kItems[] = {
+    {ItemForm::kLongitude, "THE CENTRAL MERIDIAN"},  // slot 3
+};
+
+}  // namespace
+
+const ProjectionFamily kMercatorFamily = {
+    "merc", Setup, Forward, ForwardBatch, Definition, kItems};
 
 }  // namespace quintaro::projlib

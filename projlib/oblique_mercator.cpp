@@ -9,46 +9,38 @@
 // rectified (x, y). u is counted from the point where the central line
 // crosses the equator of the aposphere (the natural origin), v from the
 // central line; there is no false easting or northing.
+#include "projlib/oblique_mercator.h"
+
 #include <cmath>
-#include <initializer_list>
+#include <string>
 
 #include "projlib/constants.h"
-#include "projlib/families.h"
+#include "projlib/definition_form.h"
 #include "projlib/support.h"
 #include "projlib/vector_math.h"
 
 namespace quintaro::projlib {
 namespace {
 
+using Constants = ObliqueMercatorConstants;
+
 constexpr const char* kImproperParameter = " IMPROPER PARAMETER";
 constexpr const char* kProjectsIntoInfinity = "POINT PROJECTS INTO INFINITY";
+constexpr const char* kCentralLineMissesOrigin =
+    "THE CENTRAL LINE DOES NOT REACH THE LATITUDE OF ORIGIN";
 
 // -1, 0 or +1.
-double Sign(double x) {
+double SignOrZero(double x) {
   if (x > 0.0) return 1.0;
   if (x < 0.0) return -1.0;
   return 0.0;
 }
 
-// Constants that came out infinite or not a number (axes with b > a, a
-// semi-minor axis of zero, a first point on the equator with the origin on
-// it) would only give points that are not numbers, and an infinite central
-// meridian would stall the longitude reduction: such parameters are as
-// unusable as the ones the checks refuse, and are refused the same way.
-bool AllFinite(std::initializer_list<double> values) {
-  for (double v : values) {
-    if (!std::isfinite(v)) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-bool ObliqueMercatorSetup(ProjectionSetup& s, const double param[10],
-                          Messages& messages) {
+bool Setup(ProjectionSetup& s, const double param[10], Messages& messages) {
+  Constants& f = StartFamilyState<Constants>(s);
   // 1.
-  s.k0 = param[3];
-  s.phi0 = param[4] * kD2R;
+  f.k0 = param[3];
+  f.phi0 = param[4] * kD2R;
   const double phi1 = param[6] * kD2R;
   const double lambda1 = param[7] * kD2R;
   const double phi2 = param[8] * kD2R;
@@ -57,37 +49,37 @@ bool ObliqueMercatorSetup(ProjectionSetup& s, const double param[10],
   // origin at a pole: no central line, or no aposphere.
   if (std::fabs(phi1 - phi2) <= kEpsilon ||
       std::fabs(std::fabs(phi1) - kHalfPi) <= kEpsilon ||
-      std::fabs(std::fabs(s.phi0) - kHalfPi) <= kEpsilon) {
+      std::fabs(std::fabs(f.phi0) - kHalfPi) <= kEpsilon) {
     messages.Line(kImproperParameter);
     return false;
   }
   // 3.
-  const double s0 = std::sin(s.phi0);
-  const double c0 = std::cos(s.phi0);
+  const double s0 = std::sin(f.phi0);
+  const double c0 = std::cos(f.phi0);
   const double w = 1.0 - s.es * s0 * s0;
   // 4.
-  s.B = std::sqrt(c0 * c0 * c0 * c0 * s.es / (1.0 - s.es) + 1.0);
+  f.B = std::sqrt(c0 * c0 * c0 * c0 * s.es / (1.0 - s.es) + 1.0);
   // 5.
-  s.A = s.a * s.B * s.k0 * std::sqrt(1.0 - s.es) / w;
+  f.A = s.a * f.B * f.k0 * std::sqrt(1.0 - s.es) / w;
   // 6.
-  const double t0 = ConformalT(s.e, s.phi0, s0);
+  const double t0 = ConformalT(s.e, f.phi0, s0);
   // 7.
-  const double D = s.B * std::sqrt(1.0 - s.es) / (std::sqrt(w) * c0);
+  f.D = f.B * std::sqrt(1.0 - s.es) / (std::sqrt(w) * c0);
   // 8. (D can fall just below 1 by rounding: the root is then that of 0.)
-  const double F = Sign(s.phi0) * std::sqrt(MaxOf(D * D - 1.0, 0.0)) + D;
+  f.F = SignOrZero(f.phi0) * std::sqrt(MaxOf(f.D * f.D - 1.0, 0.0)) + f.D;
   // 9.
-  s.E = std::pow(t0, s.B) * F;
+  f.E = std::pow(t0, f.B) * f.F;
   // 10.
   const double t1 = ConformalT(s.e, phi1, std::sin(phi1));
   const double t2 = ConformalT(s.e, phi2, std::sin(phi2));
   // 11.
-  const double H = std::pow(t1, s.B);
-  const double L = std::pow(t2, s.B);
+  const double H = std::pow(t1, f.B);
+  const double L = std::pow(t2, f.B);
   // 12.
-  const double Fp = s.E / H;
+  const double Fp = f.E / H;
   const double G = (Fp - 1.0 / Fp) / 2.0;
   // 13.
-  const double J = (s.E * s.E - L * H) / (s.E * s.E + L * H);
+  const double J = (f.E * f.E - L * H) / (f.E * f.E + L * H);
   const double P = (L - H) / (L + H);
   // 14. The second point is taken on the same turn as the first.
   double delta = lambda1 - lambda2;
@@ -96,58 +88,62 @@ bool ObliqueMercatorSetup(ProjectionSetup& s, const double param[10],
   delta = lambda1 - lambda2;
   // 15.
   s.lambda0 = (lambda1 + lambda2) / 2.0 -
-              std::atan(std::tan(s.B * delta / 2.0) * J / P) / s.B;
+              std::atan(std::tan(f.B * delta / 2.0) * J / P) / f.B;
   // 16.
   const double delta1 = AdjustLongitude(lambda1 - s.lambda0);
   // 17.
-  const double gamma0 = std::atan(std::sin(s.B * delta1) / G);
+  const double gamma0 = std::atan(std::sin(f.B * delta1) / G);
   // 18.
-  const double alpha = ArcSinClamped(D * std::sin(gamma0));
+  const double alpha = ArcSinClamped(f.D * std::sin(gamma0));
   // 19.
-  s.sinGamma0 = std::sin(gamma0);
-  s.cosGamma0 = std::cos(gamma0);
-  s.sinAlpha = std::sin(alpha);
-  s.cosAlpha = std::cos(alpha);
-  if (!AllFinite({s.A, s.B, s.E, s.lambda0, s.sinGamma0, s.cosGamma0,
-                  s.sinAlpha, s.cosAlpha})) {
+  f.sinGamma0 = std::sin(gamma0);
+  f.cosGamma0 = std::cos(gamma0);
+  f.sinAlpha = std::sin(alpha);
+  f.cosAlpha = std::cos(alpha);
+  // Constants that came out infinite or not a number (axes with b > a, a
+  // semi-minor axis of zero, a first point on the equator with the origin
+  // on it) make the parameters as unusable as the ones the checks refuse:
+  // they are refused the same way.
+  if (!AllFinite({f.A, f.B, f.E, s.lambda0, f.sinGamma0, f.cosGamma0,
+                  f.sinAlpha, f.cosAlpha})) {
     messages.Line(kImproperParameter);
     return false;
   }
   return true;
 }
 
-bool ObliqueMercatorForward(const ProjectionSetup& s, double lambda,
-                            double phi, TransformOutput& out,
-                            Messages& messages) {
+bool Forward(const ProjectionSetup& s, double lambda, double phi,
+             TransformOutput& out, Messages& messages) {
+  const Constants& f = FamilyState<Constants>(s);
   // 1.
   const double dlambda = AdjustLongitude(lambda - s.lambda0);
-  const double V = std::sin(s.B * dlambda);
+  const double V = std::sin(f.B * dlambda);
   // The cosine of step 4, taken here beside its sine (one sine and cosine
   // pair); the pole branch does not use it.
-  const double c = std::cos(s.B * dlambda);
+  const double c = std::cos(f.B * dlambda);
   double U = 0.0;
   double u = 0.0;
   if (std::fabs(std::fabs(phi) - kHalfPi) <= kEpsilon) {
     // 2. A pole.
-    U = Sign(phi) * s.sinGamma0;
-    u = s.A * phi / s.B;
+    U = SignOrZero(phi) * f.sinGamma0;
+    u = f.A * phi / f.B;
   } else {
     // 3.
     // (E / t^B as E exp(-B ln t), ln t from the sine and cosine pair of
     // phi: ConformalLogT, no tangent, no power and no division.)
     const double lnt = ConformalLogT(s.e, std::sin(phi), std::cos(phi));
-    const double Q = s.E * std::exp(-s.B * lnt);
+    const double Q = f.E * std::exp(-f.B * lnt);
     const double S = (Q - 1.0 / Q) / 2.0;
     const double T = (Q + 1.0 / Q) / 2.0;
-    U = (S * s.sinGamma0 - V * s.cosGamma0) / T;
+    U = (S * f.sinGamma0 - V * f.cosGamma0) / T;
     // 4. (c, the cosine of B dlambda, from step 1.)
     if (std::fabs(c) >= kTau) {
-      u = s.A * std::atan((S * s.cosGamma0 + V * s.sinGamma0) / c) / s.B;
-      if (c < 0.0) u = u + kPi * s.A / s.B;
+      u = f.A * std::atan((S * f.cosGamma0 + V * f.sinGamma0) / c) / f.B;
+      if (c < 0.0) u = u + kPi * f.A / f.B;
     } else {
       // B dlambda is a quarter turn: the limit of the arc tangent form,
       // (A / B) (B dlambda).
-      u = s.A * dlambda;
+      u = f.A * dlambda;
     }
   }
   // 5. 90 degrees from the central line.
@@ -156,26 +152,26 @@ bool ObliqueMercatorForward(const ProjectionSetup& s, double lambda,
     return false;
   }
   // 6.
-  const double v = s.A * std::log((1.0 - U) / (1.0 + U)) / (2.0 * s.B);
+  const double v = f.A * std::log((1.0 - U) / (1.0 + U)) / (2.0 * f.B);
   // 7.
-  const double x = v * s.cosAlpha + u * s.sinAlpha;
-  const double y = u * s.cosAlpha - v * s.sinAlpha;
+  const double x = v * f.cosAlpha + u * f.sinAlpha;
+  const double y = u * f.cosAlpha - v * f.sinAlpha;
   if (!std::isfinite(x) || !std::isfinite(y)) return false;
   out.x = x;
   out.y = y;
   return true;
 }
 
-void ObliqueMercatorForwardBatch(const ProjectionSetup& s,
-                                 const double* lambda, const double* phi,
-                                 int count, double* x, double* y,
-                                 bool* refused, Messages& messages) {
+void ForwardBatch(const ProjectionSetup& s, const double* lambda,
+                  const double* phi, int count, double* x, double* y,
+                  bool* refused, Messages& messages) {
+  const Constants& f = FamilyState<Constants>(s);
   // 1. The sine and cosine pairs of every B dlambda.
   double dlambda[kBatchSize];
   double Bdlambda[kBatchSize] = {};  // (cleared: GCC cannot tell it is filled)
   for (int i = 0; i < count; ++i) {
     dlambda[i] = AdjustLongitude(lambda[i] - s.lambda0);
-    Bdlambda[i] = s.B * dlambda[i];
+    Bdlambda[i] = f.B * dlambda[i];
   }
   double V[kBatchSize];
   double c[kBatchSize];
@@ -185,7 +181,7 @@ void ObliqueMercatorForwardBatch(const ProjectionSetup& s,
   double lnt[kBatchSize];
   ConformalLogTs(s.e, phi, count, lnt);
   double minusBlnt[kBatchSize];
-  for (int i = 0; i < count; ++i) minusBlnt[i] = -s.B * lnt[i];
+  for (int i = 0; i < count; ++i) minusBlnt[i] = -f.B * lnt[i];
   double expMinusBlnt[kBatchSize];
   vectormath::Exp(minusBlnt, expMinusBlnt, count);
   // 2. and 3. U, and the argument of the arc tangent of step 4.
@@ -193,14 +189,14 @@ void ObliqueMercatorForwardBatch(const ProjectionSetup& s,
   double atanArgument[kBatchSize];
   for (int i = 0; i < count; ++i) {
     if (std::fabs(std::fabs(phi[i]) - kHalfPi) <= kEpsilon) {
-      U[i] = Sign(phi[i]) * s.sinGamma0;
+      U[i] = SignOrZero(phi[i]) * f.sinGamma0;
       atanArgument[i] = 0.0;
     } else {
-      const double Q = s.E * expMinusBlnt[i];
+      const double Q = f.E * expMinusBlnt[i];
       const double S = (Q - 1.0 / Q) / 2.0;
       const double T = (Q + 1.0 / Q) / 2.0;
-      U[i] = (S * s.sinGamma0 - V[i] * s.cosGamma0) / T;
-      atanArgument[i] = (S * s.cosGamma0 + V[i] * s.sinGamma0) / c[i];
+      U[i] = (S * f.sinGamma0 - V[i] * f.cosGamma0) / T;
+      atanArgument[i] = (S * f.cosGamma0 + V[i] * f.sinGamma0) / c[i];
     }
   }
   double arcTangent[kBatchSize];
@@ -210,12 +206,12 @@ void ObliqueMercatorForwardBatch(const ProjectionSetup& s,
   double logArgument[kBatchSize];
   for (int i = 0; i < count; ++i) {
     if (std::fabs(std::fabs(phi[i]) - kHalfPi) <= kEpsilon) {
-      u[i] = s.A * phi[i] / s.B;
+      u[i] = f.A * phi[i] / f.B;
     } else if (std::fabs(c[i]) >= kTau) {
-      u[i] = s.A * arcTangent[i] / s.B;
-      if (c[i] < 0.0) u[i] = u[i] + kPi * s.A / s.B;
+      u[i] = f.A * arcTangent[i] / f.B;
+      if (c[i] < 0.0) u[i] = u[i] + kPi * f.A / f.B;
     } else {
-      u[i] = s.A * dlambda[i];
+      u[i] = f.A * dlambda[i];
     }
     logArgument[i] = (1.0 - U[i]) / (1.0 + U[i]);
   }
@@ -228,14 +224,62 @@ void ObliqueMercatorForwardBatch(const ProjectionSetup& s,
       refused[i] = true;
       continue;
     }
-    const double v = s.A * lnArgument[i] / (2.0 * s.B);             // 6.
-    const double px = v * s.cosAlpha + u[i] * s.sinAlpha;           // 7.
-    const double py = u[i] * s.cosAlpha - v * s.sinAlpha;
+    const double v = f.A * lnArgument[i] / (2.0 * f.B);             // 6.
+    const double px = v * f.cosAlpha + u[i] * f.sinAlpha;           // 7.
+    const double py = u[i] * f.cosAlpha - v * f.sinAlpha;
     refused[i] = !std::isfinite(px) || !std::isfinite(py);
     if (refused[i]) continue;
     x[i] = px;
     y[i] = py;
   }
 }
+
+// The definition is omerc in its azimuth form. The rectified coordinates of
+// the forward step count u from the natural origin, where the central line
+// crosses the equator of the aposphere; PROJ's two-point form moves that
+// origin to the centre (lat_0) and no option of that form undoes it. The
+// azimuth form with +no_uoff keeps the natural origin, and builds the same
+// constants A, B and E from lat_0 and k_0 as the set-up; it takes
+//   gamma0 = asin(sin(alpha) / D),
+//   lambda0 = lonc - asin(((F - 1/F) / 2) tan(gamma0)) / B,
+// and turns (u, v) by alpha (no +gamma: the turn is alpha). So alpha is the
+// set-up's azimuth, and lonc is the longitude that gives back its lambda0:
+//   lonc = lambda0 + asin(((F - 1/F) / 2) tan(gamma0)) / B,
+// with D and F those of the set-up's steps 7 and 8. Both arc sines need an
+// argument within [-1, 1]; outside it the central line does not reach the
+// latitude of origin, and there is no azimuth form.
+const char* Definition(const char* projName, const ProjectionSetup& s,
+                       const double param[10], std::string& text) {
+  const Constants& f = FamilyState<Constants>(s);
+  const double gamma0 = std::atan2(f.sinGamma0, f.cosGamma0);
+  const double sinAlphaOverD = std::fabs(f.D * f.sinGamma0);
+  const double shift = (f.F - 1.0 / f.F) / 2.0 * std::tan(gamma0);
+  if (!(sinAlphaOverD <= 1.0) || !(std::fabs(shift) <= 1.0)) {
+    return kCentralLineMissesOrigin;
+  }
+  const double lonc = AdjustLongitude(s.lambda0 + std::asin(shift) / f.B);
+  const double alpha = std::atan2(f.sinAlpha, f.cosAlpha);
+  text = std::string("+proj=") + projName + " +no_uoff" +
+         Degrees("lat_0", param[4]) + Degrees("lonc", lonc / kD2R) +
+         Degrees("alpha", alpha / kD2R) + " +k_0=" + Number(f.k0) +
+         Ellipsoid(s, s.a == s.b);
+  return nullptr;
+}
+
+// Slot 5 is read and never used.
+constexpr ParameterItem kItems[] = {
+    {ItemForm::kScaleFactor, "THE SCALE FACTOR"},                  // slot 3
+    {ItemForm::kLatitude, "THE LATITUDE OF ORIGIN"},               // slot 4
+    {ItemForm::kLongitude, "THE FIFTH PARAMETER (A LONGITUDE)"},   // slot 5
+    {ItemForm::kLatitude, "THE LATITUDE OF THE FIRST POINT"},      // slot 6
+    {ItemForm::kLongitude, "THE LONGITUDE OF THE FIRST POINT"},    // slot 7
+    {ItemForm::kLatitude, "THE LATITUDE OF THE SECOND POINT"},     // slot 8
+    {ItemForm::kLongitude, "THE LONGITUDE OF THE SECOND POINT"},   // slot 9
+};
+
+}  // namespace
+
+const ProjectionFamily kObliqueMercatorFamily = {
+    "omerc", Setup, Forward, ForwardBatch, Definition, kItems};
 
 }  // namespace quintaro::projlib

@@ -28,6 +28,8 @@
 
 #include <locale.h>  // newlocale, strtod_l
 
+#include "projlib/codes.h"
+
 namespace quintaro::projlib {
 namespace {
 
@@ -213,48 +215,31 @@ double ReadAngleGroup(ItemReader& reader, Hemisphere kind,
   return DmsToDegrees(sign, degrees, minutes, seconds);
 }
 
-double Latitude(ItemReader& reader, const std::string& what) {
-  return ReadAngleGroup(reader, Hemisphere::kLatitude, what);
-}
-double Longitude(ItemReader& reader, const std::string& what) {
-  return ReadAngleGroup(reader, Hemisphere::kLongitude, what);
+// One item of a family's parameter file.
+double ReadItem(ItemReader& reader, const ParameterItem& item) {
+  switch (item.form) {
+    case ItemForm::kScaleFactor:
+      return reader.Real(item.what);
+    case ItemForm::kLatitude:
+      return ReadAngleGroup(reader, Hemisphere::kLatitude, item.what);
+    case ItemForm::kLongitude:
+      return ReadAngleGroup(reader, Hemisphere::kLongitude, item.what);
+  }
+  return 0.0;
 }
 
-// Steps 1 to 5; false for a code outside 1 to 8.
+// Steps 1 to 5; false for a code the table of codes does not hold.
 bool ReadItems(ItemReader& reader, ProjectionParameters& p) {
   double* param = p.param;
   for (int i = 1; i <= 8; ++i) param[i] = 0.0;                 // 1.
   p.code = reader.Integer("THE PROJECTION CODE");              // 2.
   param[1] = reader.Real("THE SEMI-MAJOR AXIS");               // 3.
   param[2] = reader.Real("THE SEMI-MINOR AXIS");               // 4.
-  switch (p.code) {                                            // 5.
-    case 1:
-    case 6:
-      param[3] = Longitude(reader, "THE CENTRAL MERIDIAN");
-      param[4] = reader.Real("THE SCALE FACTOR");
-      break;
-    case 2:
-    case 3:
-    case 8:
-      param[3] = Latitude(reader, "THE FIRST STANDARD PARALLEL");
-      param[4] = Latitude(reader, "THE SECOND STANDARD PARALLEL");
-      param[5] = Longitude(reader, "THE CENTRAL MERIDIAN");
-      break;
-    case 4:
-    case 5:
-      param[3] = Longitude(reader, "THE CENTRAL MERIDIAN");
-      break;
-    case 7:
-      param[3] = reader.Real("THE SCALE FACTOR");
-      param[4] = Latitude(reader, "THE LATITUDE OF ORIGIN");
-      param[5] = Longitude(reader, "THE FIFTH PARAMETER (A LONGITUDE)");
-      param[6] = Latitude(reader, "THE LATITUDE OF THE FIRST POINT");
-      param[7] = Longitude(reader, "THE LONGITUDE OF THE FIRST POINT");
-      param[8] = Latitude(reader, "THE LATITUDE OF THE SECOND POINT");
-      param[9] = Longitude(reader, "THE LONGITUDE OF THE SECOND POINT");
-      break;
-    default:
-      return false;
+  const ProjectionCode* entry = FindCode(p.code);              // 5.
+  if (entry == nullptr) return false;
+  int slot = kFirstFamilySlot;
+  for (const ParameterItem& item : entry->family->items) {
+    param[slot++] = ReadItem(reader, item);
   }
   return true;
 }

@@ -33,8 +33,8 @@ class ParameterSource {
 
 // Reads the items of the file into `p`: param[1] to param[8] are cleared
 // first, param[9] keeps its value unless code 7 reads it. Returns false when
-// the code is not 1 to 8: the code and the two axes are read, nothing after
-// them. A file that ends before an item its code needs, and an item that is
+// the table of codes does not hold the code (projlib/codes.cpp): the code
+// and the two axes are read, nothing after them. A file that ends before an item its code needs, and an item that is
 // not a number, throw ParameterFileFailure naming the item.
 bool ReadParameterItems(ParameterSource& source, ProjectionParameters& p);
 

@@ -14,64 +14,70 @@
 // from the central meridian.
 #include <cmath>
 
+#include "projlib/polyconic.h"
+
+#include <string>
+
 #include "projlib/constants.h"
-#include "projlib/families.h"
+#include "projlib/definition_form.h"
 #include "projlib/support.h"
 #include "projlib/vector_math.h"
 
 namespace quintaro::projlib {
 namespace {
 
+using Constants = PolyconicConstants;
+
 // 4. and 5., off the equator, from the sine and cosine pairs of phi and of
 // E = dlambda sin phi. The meridian distance comes from sin phi and cos phi
 // (its double-angle identities).
-void GeneralRule(const ProjectionSetup& s, double phi, double sinphi,
-                 double cosphi, double sinE, double cosE, double& x,
-                 double& y) {
+void GeneralRule(const ProjectionSetup& s, const Constants& f, double phi,
+                 double sinphi, double cosphi, double sinE, double cosE,
+                 double& x, double& y) {
   const double a = s.a;
-  const double M = MeridianDistance(s.e0, s.e1, s.e2, phi, sinphi, cosphi);
+  const double M = MeridianDistance(f.e0, f.e1, f.e2, phi, sinphi, cosphi);
   const double m = ParallelRadiusFactor(s.e, sinphi, cosphi);
   x = a * m * sinE / sinphi;                                      // 4.
-  y = a * ((M - s.M0) + m * (1.0 - cosE) / sinphi);               // 5.
+  y = a * ((M - f.M0) + m * (1.0 - cosE) / sinphi);               // 5.
 }
 
-}  // namespace
-
-bool PolyconicSetup(ProjectionSetup& s, const double param[10],
-                    Messages& /*messages*/) {
+bool Setup(ProjectionSetup& s, const double param[10], Messages& /*messages*/) {
+  Constants& f = StartFamilyState<Constants>(s);
   // 1. Series coefficients of the meridian distance.
-  SetMeridianSeries(s);
+  SetMeridianSeries(s, f.e0, f.e1, f.e2);
   s.lambda0 = param[3] * kD2R;                           // 2.
-  s.phi0 = 0.0;                                          // 3.
-  s.M0 = MeridianDistance(s.e0, s.e1, s.e2, s.phi0);     // 4.
+  f.phi0 = 0.0;                                          // 3.
+  f.M0 = MeridianDistance(f.e0, f.e1, f.e2, f.phi0);     // 4.
   return true;
 }
 
-bool PolyconicForward(const ProjectionSetup& s, double lambda, double phi,
-                      TransformOutput& out, Messages& /*messages*/) {
+bool Forward(const ProjectionSetup& s, double lambda, double phi,
+             TransformOutput& out, Messages& /*messages*/) {
+  const Constants& f = FamilyState<Constants>(s);
   const double a = s.a;
   const double dlambda = AdjustLongitude(lambda - s.lambda0);     // 1.
   double x = 0.0;
   double y = 0.0;
   if (std::fabs(phi) <= kTau) {                                   // 2.
     x = a * dlambda;
-    y = a * (MeridianDistance(s.e0, s.e1, s.e2, phi) - s.M0);
+    y = a * (MeridianDistance(f.e0, f.e1, f.e2, phi) - f.M0);
   } else {
     // The branch's transcendental evaluations are the sine and cosine
     // pairs of phi and of E.
     const double sinphi = std::sin(phi);                          // 3.
     const double cosphi = std::cos(phi);
     const double E = dlambda * sinphi;
-    GeneralRule(s, phi, sinphi, cosphi, std::sin(E), std::cos(E), x, y);
+    GeneralRule(s, f, phi, sinphi, cosphi, std::sin(E), std::cos(E), x, y);
   }
   out.x = x;
   out.y = y;
   return true;
 }
 
-void PolyconicForwardBatch(const ProjectionSetup& s, const double* lambda,
-                           const double* phi, int count, double* x, double* y,
-                           bool* refused, Messages& messages) {
+void ForwardBatch(const ProjectionSetup& s, const double* lambda,
+                  const double* phi, int count, double* x, double* y,
+                  bool* refused, Messages& messages) {
+  const Constants& f = FamilyState<Constants>(s);
   // 3. The sine and cosine pairs of every phi, then of every E.
   double sinphi[kBatchSize];
   double cosphi[kBatchSize];
@@ -86,13 +92,31 @@ void PolyconicForwardBatch(const ProjectionSetup& s, const double* lambda,
   vectormath::SinCos(E, sinE, cosE, count);
   for (int i = 0; i < count; ++i) {
     if (std::fabs(phi[i]) <= kTau) {                              // 2.
-      ForwardEach(PolyconicForward, s, lambda + i, phi + i, 1, x + i, y + i,
+      ForwardEach(Forward, s, lambda + i, phi + i, 1, x + i, y + i,
                   refused + i, messages);
       continue;
     }
-    GeneralRule(s, phi[i], sinphi[i], cosphi[i], sinE[i], cosE[i], x[i], y[i]);
+    GeneralRule(s, f, phi[i], sinphi[i], cosphi[i], sinE[i], cosE[i], x[i],
+                y[i]);
     refused[i] = false;
   }
 }
+
+// lat_0=0: y is counted from the equator.
+const char* Definition(const char* projName, const ProjectionSetup& s,
+                       const double param[10], std::string& text) {
+  text = std::string("+proj=") + projName + " +lat_0=0" +
+         Degrees("lon_0", param[3]) + Ellipsoid(s, s.a == s.b);
+  return nullptr;
+}
+
+constexpr ParameterItem kItems[] = {
+    {ItemForm::kLongitude, "THE CENTRAL MERIDIAN"},  // slot 3
+};
+
+}  // namespace
+
+const ProjectionFamily kPolyconicFamily = {
+    "poly", Setup, Forward, ForwardBatch, Definition, kItems};
 
 }  // namespace quintaro::projlib

@@ -1,36 +1,23 @@
 // The PROJ definition of a parameter set: the checks of its slots, then the
-// form of its code, both named in the table of codes (projlib/codes.h).
+// definition form of its code's family (projlib/codes.h), and the pieces
+// that the families' forms share (projlib/definition_form.h).
 //
-// Codes 1 and 6 are tmerc, 2 aea, 3 lcc, 4 merc, 5 poly, 8 eqdc, each with
-// lat_0=0 where PROJ has a latitude of origin: the formulas count y from the
-// equator. Equal axes are a sphere (+R), as are the axes that the transverse
-// Mercator set-up treats as one (an eccentricity below 1e-7): its forward
-// step then takes the spherical formulas.
-//
-// Code 7 is omerc in its azimuth form. The rectified coordinates of the
-// forward step count u from the natural origin, where the central line
-// crosses the equator of the aposphere; PROJ's two-point form moves that
-// origin to the centre (lat_0) and no option of that form undoes it. The
-// azimuth form with +no_uoff keeps the natural origin, and builds the same
-// constants A, B and E from lat_0 and k_0 as the set-up; it takes
-//   gamma0 = asin(sin(alpha) / D),
-//   lambda0 = lonc - asin(((F - 1/F) / 2) tan(gamma0)) / B,
-// and turns (u, v) by alpha (no +gamma: the turn is alpha). So alpha is the
-// set-up's azimuth, and lonc is the longitude that gives back its lambda0:
-//   lonc = lambda0 + asin(((F - 1/F) / 2) tan(gamma0)) / B,
-// with D and F those of the set-up's steps 7 and 8. Both arc sines need an
-// argument within [-1, 1]; outside it the central line does not reach the
-// latitude of origin, and there is no azimuth form.
+// Every form keeps the origins of the formulas: lat_0=0 where PROJ has a
+// latitude of origin and the formulas count y from the equator. Equal axes
+// are a sphere (+R), as are the axes that the transverse Mercator set-up
+// treats as one (an eccentricity below 1e-7): its forward step then takes
+// the spherical formulas.
 #include "projlib/proj_definition.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "projlib/codes.h"
-#include "projlib/constants.h"
-#include "projlib/support.h"
+#include "projlib/definition_form.h"
 
 namespace quintaro::projlib {
 namespace {
@@ -47,16 +34,6 @@ constexpr const char* kLatitudeBeyondPole = "A LATITUDE LIES BEYOND A POLE";
 constexpr const char* kNotANumber = "A PARAMETER IS NOT A FINITE NUMBER";
 constexpr const char* kNoFiniteConstants =
     "THE PARAMETERS GIVE NO FINITE PROJECTION CONSTANTS";
-constexpr const char* kCentralLineMissesOrigin =
-    "THE CENTRAL LINE DOES NOT REACH THE LATITUDE OF ORIGIN";
-
-// The shortest decimal text that reads back as `value`; a negative zero is
-// written as 0.
-std::string Number(double value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value + 0.0);
-  return std::string(text, result.ptr);
-}
 
 // The set-up's console lines, joined into one reason: each without its
 // leading and trailing blanks, one blank between them.
@@ -81,91 +58,46 @@ class CollectedLines : public Messages {
 const char* RefusedParameters(const ProjectionParameters& p) {
   const ProjectionCode* entry = FindCode(p.code);
   if (entry == nullptr) return "";
-  const ParameterSlots& slots = entry->slots;
-  for (int i = 1; i <= slots.last; ++i) {
+  const std::span<const ParameterItem> items = entry->family->items;
+  const int last = kFirstFamilySlot - 1 + static_cast<int>(items.size());
+  for (int i = 1; i <= last; ++i) {
     if (!std::isfinite(p.param[i])) return kNotANumber;
   }
   const double a = p.param[1];
   const double b = p.param[2];
   if (!(a > 0.0) || !(b > 0.0)) return kAxesNotPositive;
   if (b > a) return kMinorAxisLonger;
-  if (slots.scale != 0 && !(p.param[slots.scale] > 0.0)) return kScaleNotPositive;
-  for (int slot : slots.latitudes) {
-    if (slot != 0 && std::fabs(p.param[slot]) > kRightAngleDegrees) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i].form == ItemForm::kScaleFactor &&
+        !(p.param[kFirstFamilySlot + i] > 0.0)) {
+      return kScaleNotPositive;
+    }
+  }
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i].form == ItemForm::kLatitude &&
+        std::fabs(p.param[kFirstFamilySlot + i]) > kRightAngleDegrees) {
       return kLatitudeBeyondPole;
     }
   }
   return "";
 }
 
-// The ellipsoid in metres (the axes times kOutputScale, as the projected
-// points): +R for a sphere, else +a and +b.
-std::string Ellipsoid(const ProjectionSetup& s, bool sphere) {
-  if (sphere) return " +R=" + Number(s.a * kOutputScale);
-  return " +a=" + Number(s.a * kOutputScale) +
-         " +b=" + Number(s.b * kOutputScale);
+}  // namespace
+
+std::string Number(double value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value + 0.0);
+  return std::string(text, result.ptr);
 }
 
 std::string Degrees(const char* name, double degrees) {
   return std::string(" +") + name + "=" + Number(degrees);
 }
 
-}  // namespace
-
-// Codes 1 and 6; the sphere is the one the set-up takes.
-const char* TransverseMercatorDefinition(const char* name, const ProjectionSetup& s,
-                                         const double param[10], std::string& text) {
-  text = std::string("+proj=") + name + " +lat_0=0" + Degrees("lon_0", param[3]) +
-         " +k_0=" + Number(param[4]) + Ellipsoid(s, s.sphere);
-  return nullptr;
-}
-
-// Codes 2, 3 and 8.
-const char* ConicDefinition(const char* name, const ProjectionSetup& s,
-                            const double param[10], std::string& text) {
-  text = std::string("+proj=") + name + Degrees("lat_1", param[3]) +
-         Degrees("lat_2", param[4]) + " +lat_0=0" + Degrees("lon_0", param[5]) +
-         Ellipsoid(s, s.a == s.b);
-  return nullptr;
-}
-
-const char* MercatorDefinition(const char* name, const ProjectionSetup& s,
-                               const double param[10], std::string& text) {
-  text = std::string("+proj=") + name + Degrees("lon_0", param[3]) +
-         Ellipsoid(s, s.a == s.b);
-  return nullptr;
-}
-
-const char* PolyconicDefinition(const char* name, const ProjectionSetup& s,
-                                const double param[10], std::string& text) {
-  text = std::string("+proj=") + name + " +lat_0=0" + Degrees("lon_0", param[3]) +
-         Ellipsoid(s, s.a == s.b);
-  return nullptr;
-}
-
-// The azimuth form of code 7 (see the top of the file), none when the
-// central line does not reach the latitude of origin.
-const char* ObliqueMercatorDefinition(const char* name, const ProjectionSetup& s,
-                                      const double param[10], std::string& text) {
-  // The set-up's D and F (its steps 3, 7 and 8).
-  const double s0 = std::sin(s.phi0);
-  const double c0 = std::cos(s.phi0);
-  const double w = 1.0 - s.es * s0 * s0;
-  const double D = s.B * std::sqrt(1.0 - s.es) / (std::sqrt(w) * c0);
-  const double root = std::sqrt(MaxOf(D * D - 1.0, 0.0));
-  const double F = (s.phi0 > 0.0 ? root : s.phi0 < 0.0 ? -root : 0.0) + D;
-  const double gamma0 = std::atan2(s.sinGamma0, s.cosGamma0);
-  const double sinAlphaOverD = std::fabs(D * s.sinGamma0);
-  const double shift = (F - 1.0 / F) / 2.0 * std::tan(gamma0);
-  if (!(sinAlphaOverD <= 1.0) || !(std::fabs(shift) <= 1.0)) {
-    return kCentralLineMissesOrigin;
-  }
-  const double lonc = AdjustLongitude(s.lambda0 + std::asin(shift) / s.B);
-  const double alpha = std::atan2(s.sinAlpha, s.cosAlpha);
-  text = std::string("+proj=") + name + " +no_uoff" + Degrees("lat_0", param[4]) +
-         Degrees("lonc", lonc / kD2R) + Degrees("alpha", alpha / kD2R) +
-         " +k_0=" + Number(s.k0) + Ellipsoid(s, s.a == s.b);
-  return nullptr;
+std::string Ellipsoid(const ProjectionSetup& s, bool sphere) {
+  if (sphere) return " +R=" + Number(s.a * kOutputScale);
+  return " +a=" + Number(s.a * kOutputScale) +
+         " +b=" + Number(s.b * kOutputScale);
 }
 
 CrsDefinition ProjDefinition(const ProjectionParameters& p) {
@@ -181,9 +113,9 @@ CrsDefinition ProjDefinition(const ProjectionParameters& p) {
     return d;
   }
   // The set-up knows the code: the table has its entry.
-  const ProjectionCode& entry = *FindCode(p.code);
+  const ProjectionFamily& family = *FindCode(p.code)->family;
   std::string text;
-  if (const char* none = entry.definition(entry.projName, s, p.param, text)) {
+  if (const char* none = family.definition(family.projName, s, p.param, text)) {
     d.reason = none;
     return d;
   }

@@ -3,6 +3,7 @@
 // its batch form, TransformPoints.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -32,25 +33,18 @@ class Messages {
   virtual void Line(std::string_view text) = 0;
 };
 
-// The constants a set-up computes. Each family writes only its own members;
-// all members are zero before the first set-up.
+// The constants a set-up computes: those of the ellipsoid and the central
+// meridian, which every family has, and room for the family's own, which
+// only its file reads (projlib/families.h). All zero before the first
+// set-up; a set-up allocates nothing.
 struct ProjectionSetup {
-  // Common to every set-up.
   double a = 0, b = 0, es = 0, e = 0, lambda0 = 0;
   // Set when the last set-up refused its parameters: calls with the same
   // code fail at once until the next set-up.
   bool failed = false;
-  // Transverse Mercator, polyconic, equidistant conic.
-  double e0 = 0, e1 = 0, e2 = 0, e3 = 0, k0 = 0, phi0 = 0, M0 = 0;
-  bool sphere = false;
-  double esp = 0;  // second eccentricity squared e'^2
-  // Conics.
-  double n = 0, rho0 = 0, C = 0, F = 0, G = 0;
-  // Mercator.
-  double m1 = 0;
-  // Oblique Mercator.
-  double A = 0, B = 0, E = 0, sinGamma0 = 0, cosGamma0 = 0, sinAlpha = 0,
-         cosAlpha = 0;
+  // The constants of the family of the last set-up.
+  static constexpr std::size_t kFamilyBytes = 16 * sizeof(double);
+  alignas(double) unsigned char family[kFamilyBytes] = {};
 };
 
 // Both projected coordinates are multiplied by this before use: the axes
@@ -74,8 +68,8 @@ bool TransformPoint(const TransformInput& in, TransformOutput& out,
 
 // The set-up of `code` alone, as TransformPoint runs it when the code is
 // new: the common beginning, then the family's constants into `setup`, found
-// in the one table of codes. Returns false when the code is not 1 to 8
-// (after the message "ILLEGAL PROJECTION") or the set-up refused its
+// in the one table of codes. Returns false when the table does not hold
+// the code (after the message "ILLEGAL PROJECTION") or the set-up refused its
 // parameters (after its message, or silently when its constants came out
 // infinite or not a number); `setup.failed` records a refusal.
 bool SetUpProjection(std::int16_t code, const double param[10],

@@ -21,18 +21,19 @@ namespace {
 // loop short for any argument (an infinite one gives NaN).
 constexpr double kAdjustLoopLimit = 16.0 * kTwoPi;
 
-double Sign(double x) { return x > 0.0 ? 1.0 : -1.0; }
+// +1 for a positive x, -1 otherwise (the callers never pass 0).
+double PlusOrMinusOne(double x) { return x > 0.0 ? 1.0 : -1.0; }
 
 }  // namespace
 
 double AdjustLongitudeTurns(double x) {
   if (std::fabs(x) > kAdjustLoopLimit) x = std::remainder(x, kTwoPi);
-  while (std::fabs(x) > kPi) x = x - Sign(x) * kTwoPi;
+  while (std::fabs(x) > kPi) x = x - PlusOrMinusOne(x) * kTwoPi;
   return x;  // NaN fails the test above and comes back unchanged
 }
 
 double ArcSinClamped(double x) {
-  if (std::fabs(x) > 1.0) x = Sign(x);
+  if (std::fabs(x) > 1.0) x = PlusOrMinusOne(x);
   return std::atan(x / std::sqrt(1.0 - x * x));
 }
 
@@ -40,7 +41,7 @@ double ArcSinClamped(double x) {
 // -1 <= x < 0. An argument beyond +-1 (rounding in the callers) takes the
 // value at +-1; x = 0 (either signed zero) gives pi/2.
 double ArcCosine(double x) {
-  if (std::fabs(x) > 1.0) x = Sign(x);
+  if (std::fabs(x) > 1.0) x = PlusOrMinusOne(x);
   if (x == 0.0) return kHalfPi;
   return std::atan(std::sqrt(1.0 - x * x) / x);
 }
@@ -58,15 +59,16 @@ double SeriesE2(double es) {
   return 0.05859375 * es * es * (1.0 + 0.75 * es);
 }
 
-void SetMeridianSeries(ProjectionSetup& s) {
+void SetMeridianSeries(const ProjectionSetup& s, double& e0, double& e1,
+                       double& e2) {
   if (s.a == s.b) {
-    s.e0 = 1.0;
-    s.e1 = 0.0;
-    s.e2 = 0.0;
+    e0 = 1.0;
+    e1 = 0.0;
+    e2 = 0.0;
   } else {
-    s.e0 = SeriesE0(s.es);
-    s.e1 = SeriesE1(s.es);
-    s.e2 = SeriesE2(s.es);
+    e0 = SeriesE0(s.es);
+    e1 = SeriesE1(s.es);
+    e2 = SeriesE2(s.es);
   }
 }
 
@@ -101,11 +103,6 @@ double ConformalT(double e, double phi, double sinphi) {
   const double c = e * sinphi;
   return std::tan(0.5 * (kHalfPi - phi)) /
          std::pow((1.0 - c) / (1.0 + c), 0.5 * e);
-}
-
-double ConformalTFromSinCos(double e, double sinphi, double cosphi) {
-  const double c = e * sinphi;
-  return HalfAngleTan(sinphi, cosphi) / std::pow((1.0 - c) / (1.0 + c), 0.5 * e);
 }
 
 void ConformalLogTs(double e, const double* phi, int count, double* lnt) {
@@ -144,6 +141,13 @@ double MinOf(double a, double b) {
   if (std::isnan(b)) return b;
   if (b < a) return b;
   return a;
+}
+
+bool AllFinite(std::initializer_list<double> values) {
+  for (double v : values) {
+    if (!std::isfinite(v)) return false;
+  }
+  return true;
 }
 
 }  // namespace quintaro::projlib

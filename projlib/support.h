@@ -1,6 +1,8 @@
 // Numeric functions shared by the projection set-ups and forward steps.
-// Angles in radians; nothing printed. Only SetMeridianSeries writes state.
+// Angles in radians; nothing printed, no state written.
 #pragma once
+
+#include <initializer_list>
 
 #include "projlib/constants.h"
 #include "projlib/projlib.h"
@@ -19,9 +21,10 @@ double ArcCosine(double x);  // atan(sqrt(1 - x^2) / x), x clamped to [-1, 1]
 double SeriesE0(double es);
 double SeriesE1(double es);
 double SeriesE2(double es);
-// The meridian-distance coefficients e0, e1, e2 of a set-up: 1, 0, 0 for
-// equal axes (exact comparison), otherwise the series of e^2.
-void SetMeridianSeries(ProjectionSetup& s);
+// The meridian-distance coefficients e0, e1, e2 of the ellipsoid of `s`:
+// 1, 0, 0 for equal axes (exact comparison), otherwise the series of e^2.
+void SetMeridianSeries(const ProjectionSetup& s, double& e0, double& e1,
+                       double& e2);
 double MeridianDistance(double e0, double e1, double e2, double phi);
 // The same series from the caller's sin phi and cos phi, with no
 // transcendental evaluation: sin 2phi = 2 sin phi cos phi and
@@ -48,16 +51,13 @@ inline double EccentricityRatio(double e, double sinphi) {
 // AuthalicQ for e >= tau from the caller's lnRatio = ln(EccentricityRatio),
 // for the batch steps that take the logarithms of many points at once.
 double AuthalicQFromLog(double e, double sinphi, double lnRatio);
+// The t of the conformal projections, tan(pi/4 - phi/2) on the sphere.
 double ConformalT(double e, double phi, double sinphi);
-// The same from sin phi and cos phi, for the forward steps that have both
-// (one sine and cosine pair): tan(pi/4 - phi/2) by the half-angle identity,
-// cos phi / (1 + sin phi), or (1 - sin phi) / cos phi south of the equator,
-// where that form keeps its precision. No tangent is evaluated.
-double ConformalTFromSinCos(double e, double sinphi, double cosphi);
-// The natural logarithm of the same t, for the forward steps that take its
-// logarithm or raise it to a power (t^n = exp(n ln t)): ln t = ln(tan(pi/4 -
-// phi/2)) - 0.5 e ln((1 - c) / (1 + c)), the logarithm of the quotient and
-// of the power taken apart, with no pow evaluated.
+// The natural logarithm of the same t from sin phi and cos phi, for the
+// forward steps that take its logarithm or raise it to a power
+// (t^n = exp(n ln t)): ln t = ln(tan(pi/4 - phi/2)) - 0.5 e ln((1 - c) /
+// (1 + c)), c = e sin phi, the logarithm of the quotient and of the power
+// taken apart, with no tangent and no pow evaluated.
 double ConformalLogT(double e, double sinphi, double cosphi);
 // The two arguments of its logarithms, and ln t from their logarithms
 // (lnRatio = ln(EccentricityRatio)), for the batch steps. HalfAngleTan is
@@ -80,5 +80,11 @@ void ConformalLogTs(double e, const double* phi, int count, double* lnt);
 // argument gives a NaN.
 double MaxOf(double a, double b);
 double MinOf(double a, double b);
+
+// Whether every value is a finite number. A set-up whose constants come out
+// infinite or not a number would only give points that are not numbers (and
+// an infinite central meridian would stall the longitude reduction): it is
+// refused.
+bool AllFinite(std::initializer_list<double> values);
 
 }  // namespace quintaro::projlib

@@ -1,7 +1,6 @@
 // The transformation entries, one point and a batch: set-up cache,
 // direction, dispatch by code through the one table of codes.
 #include <cmath>
-#include <iterator>
 
 #include "projlib/codes.h"
 #include "projlib/constants.h"
@@ -10,45 +9,6 @@
 
 namespace quintaro::projlib {
 namespace {
-
-// The projection codes, in code order.
-// (slots: the last slot used, the scale factor's, the latitudes'.)
-constexpr ProjectionCode kProjectionCodes[] = {
-    {1, "transverse Mercator", TransverseMercatorSetup, TransverseMercatorForward,
-     TransverseMercatorForwardBatch,
-     "tmerc", {4, 4, {0, 0, 0}}, TransverseMercatorDefinition},
-    {2, "Albers equal-area conic", AlbersSetup, AlbersForward,
-     AlbersForwardBatch,
-     "aea", {5, 0, {3, 4, 0}}, ConicDefinition},
-    {3, "Lambert conformal conic", LambertConformalSetup, LambertConformalForward,
-     LambertConformalForwardBatch,
-     "lcc", {5, 0, {3, 4, 0}}, ConicDefinition},
-    {4, "Mercator", MercatorSetup, MercatorForward,
-     MercatorForwardBatch,
-     "merc", {3, 0, {0, 0, 0}}, MercatorDefinition},
-    {5, "polyconic", PolyconicSetup, PolyconicForward,
-     PolyconicForwardBatch,
-     "poly", {3, 0, {0, 0, 0}}, PolyconicDefinition},
-    {6, "transverse Mercator", TransverseMercatorSetup, TransverseMercatorForward,
-     TransverseMercatorForwardBatch,
-     "tmerc", {4, 4, {0, 0, 0}}, TransverseMercatorDefinition},
-    {7, "oblique Mercator", ObliqueMercatorSetup, ObliqueMercatorForward,
-     ObliqueMercatorForwardBatch,
-     "omerc", {9, 3, {4, 6, 8}}, ObliqueMercatorDefinition},
-    {8, "equidistant conic", EquidistantConicSetup, EquidistantConicForward,
-     EquidistantConicForwardBatch,
-     "eqdc", {5, 0, {3, 4, 0}}, ConicDefinition},
-};
-
-// The table holds codes 1, 2, ... in order, so the entry of a code is at
-// code - 1 (no search for every point).
-constexpr bool CodesInOrder() {
-  for (std::size_t i = 0; i < std::size(kProjectionCodes); ++i) {
-    if (kProjectionCodes[i].code != static_cast<std::int16_t>(i + 1)) return false;
-  }
-  return true;
-}
-static_assert(CodesInOrder());
 
 constexpr const char* kIllegalProjection = "ILLEGAL PROJECTION";
 
@@ -68,11 +28,6 @@ void CommonSetup(ProjectionSetup& s, const double param[10]) {
 
 }  // namespace
 
-const ProjectionCode* FindCode(std::int16_t code) {
-  if (code < 1 || code > static_cast<std::int16_t>(std::size(kProjectionCodes))) return nullptr;
-  return &kProjectionCodes[code - 1];
-}
-
 bool SetUpProjection(std::int16_t code, const double param[10],
                      ProjectionSetup& setup, Messages& messages) {
   const ProjectionCode* entry = FindCode(code);
@@ -81,7 +36,7 @@ bool SetUpProjection(std::int16_t code, const double param[10],
     return false;
   }
   CommonSetup(setup, param);
-  setup.failed = !entry->setup(setup, param, messages);
+  setup.failed = !entry->family->setup(setup, param, messages);
   return !setup.failed;
 }
 
@@ -112,7 +67,7 @@ bool TransformPoint(const TransformInput& in, TransformOutput& out,
   // number is refused (without a message of its own), so `out` only ever
   // receives usable coordinates.
   TransformOutput result = out;
-  if (!entry->forward(setup, in.longitude * kD2R, in.latitude * kD2R, result,
+  if (!entry->family->forward(setup, in.longitude * kD2R, in.latitude * kD2R, result,
                       messages)) {
     return false;
   }
@@ -164,7 +119,7 @@ void TransformPoints(const double* longitude, const double* latitude,
       lambda[i] = longitude[start + i] * kD2R;
       phi[i] = latitude[start + i] * kD2R;
     }
-    entry->forwardBatch(setup, lambda, phi, n, bx, by, bRefused, messages);
+    entry->family->forwardBatch(setup, lambda, phi, n, bx, by, bRefused, messages);
     for (int i = 0; i < n; ++i) {
       const bool usable =
           !bRefused[i] && std::isfinite(bx[i]) && std::isfinite(by[i]);

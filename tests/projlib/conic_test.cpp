@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "projlib/conic.h"
 #include "projlib/constants.h"
 #include "projlib/projlib.h"
 #include "tests/projlib/proj_oracle.h"
@@ -51,6 +52,9 @@ class Session {
                           code_, kForward, param_, setup_, messages_);
   }
   const ProjectionSetup& setup() const { return setup_; }
+  const ConicConstants& constants() const {
+    return FamilyState<ConicConstants>(setup_);
+  }
   RecordedLines& messages() { return messages_; }
   std::int16_t previous() const { return previous_; }
 
@@ -163,11 +167,11 @@ TEST(ConicProjections, OneParallelCase) {
       TransformOutput out;
       Session tangent(code, axes.a, axes.b, 45.0, 45.0, 0.0);
       ASSERT_TRUE(tangent.Project(5.0, 50.0, out));
-      EXPECT_EQ(tangent.setup().n, sin45);
+      EXPECT_EQ(tangent.constants().n, sin45);
       Session secant(code, axes.a, axes.b, 45.0, 45.000001, 0.0);
       ASSERT_TRUE(secant.Project(5.0, 50.0, out));
-      EXPECT_NE(secant.setup().n, sin45);
-      EXPECT_NEAR(secant.setup().n, sinMean, kSecantTolerance);
+      EXPECT_NE(secant.constants().n, sin45);
+      EXPECT_NEAR(secant.constants().n, sinMean, kSecantTolerance);
     }
   }
 }
@@ -198,7 +202,7 @@ TEST(ConicProjections, LambertPoles) {
       EXPECT_EQ(projected, c.projected);
       if (c.projected) {
         EXPECT_EQ(out.x, 0.0);
-        EXPECT_EQ(out.y, session.setup().rho0);
+        EXPECT_EQ(out.y, session.constants().rho0);
         EXPECT_TRUE(session.messages().lines.empty());
       } else {
         EXPECT_EQ(session.messages().lines,
@@ -223,9 +227,9 @@ TEST(ConicProjections, SphereForms) {
   Session equidistant(kEquidistant, kSphereR, kSphereR, 30.0, 50.0, 0.0);
   TransformOutput out;
   ASSERT_TRUE(equidistant.Project(1.0, 40.0, out));
-  EXPECT_EQ(equidistant.setup().e0, 1.0);
-  EXPECT_EQ(equidistant.setup().e1, 0.0);
-  EXPECT_EQ(equidistant.setup().e2, 0.0);
+  EXPECT_EQ(equidistant.constants().e0, 1.0);
+  EXPECT_EQ(equidistant.constants().e1, 0.0);
+  EXPECT_EQ(equidistant.constants().e2, 0.0);
 }
 
 // Parameters whose constants are not finite numbers (b > a makes e a NaN;

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "projlib/constants.h"
+#include "projlib/oblique_mercator.h"
 #include "projlib/projlib.h"
 #include "tests/projlib/proj_oracle.h"
 #include "tests/projlib/projection_fixture.h"
@@ -82,12 +83,15 @@ class Session {
   }
   // The skew coordinates of a projected point.
   double U(const TransformOutput& p) const {
-    return p.x * setup_.sinAlpha + p.y * setup_.cosAlpha;
+    return p.x * constants().sinAlpha + p.y * constants().cosAlpha;
   }
   double V(const TransformOutput& p) const {
-    return p.x * setup_.cosAlpha - p.y * setup_.sinAlpha;
+    return p.x * constants().cosAlpha - p.y * constants().sinAlpha;
   }
   const ProjectionSetup& setup() const { return setup_; }
+  const ObliqueMercatorConstants& constants() const {
+    return FamilyState<ObliqueMercatorConstants>(setup_);
+  }
   RecordedLines& messages() { return messages_; }
 
  private:
@@ -202,7 +206,7 @@ TEST(ObliqueMercator, DefiningPointsOnCentralLine) {
       EXPECT_NEAR(session.V(p1), 0.0, kMillimetre);
       EXPECT_NEAR(session.V(p2), 0.0, kMillimetre);
       if (line.phi0 == 0.0) {
-        EXPECT_NEAR(session.setup().E, 1.0, kUnitTolerance);
+        EXPECT_NEAR(session.constants().E, 1.0, kUnitTolerance);
       }
     }
   }
@@ -255,13 +259,14 @@ TEST(ObliqueMercator, SpecialPointsAgainstProj) {
       Session session(axes, line);
       TransformOutput out;
       ASSERT_TRUE(session.Project(line.lambda1, line.phi1, out));
-      const ProjectionSetup& s = session.setup();
+      const double lambda0 = session.setup().lambda0;
+      const ObliqueMercatorConstants& s = session.constants();
       const double turn = 2.0 * kPi * s.A / s.B;
       const std::string definition = ProjDefinition(axes, line, false);
       const quintaro::testing::ProjOracle oracle(definition);
       for (const Case& c : kCases) {
         SCOPED_TRACE(definition + ": " + c.what);
-        const double lon = s.lambda0 / kD2R + c.lonFromCentre / s.B;
+        const double lon = lambda0 / kD2R + c.lonFromCentre / s.B;
         double u = 0.0, v = 0.0;
         ASSERT_TRUE(oracle.Forward(lon, c.lat, u, v));
         ASSERT_TRUE(session.Project(lon, c.lat, out));
@@ -284,9 +289,10 @@ TEST(ObliqueMercator, QuarterTurnIsContinuous) {
       Session session(axes, line);
       TransformOutput out;
       ASSERT_TRUE(session.Project(line.lambda1, line.phi1, out));
-      const ProjectionSetup& s = session.setup();
+      const double lambda0 = session.setup().lambda0;
+      const ObliqueMercatorConstants& s = session.constants();
       for (double lat : {20.0, 50.0, 70.0}) {
-        const double quarter = s.lambda0 / kD2R + 90.0 / s.B;
+        const double quarter = lambda0 / kD2R + 90.0 / s.B;
         TransformOutput inside, at, beyond;
         ASSERT_TRUE(session.Project(quarter - kStepDeg / s.B, lat, inside));
         ASSERT_TRUE(session.Project(quarter, lat, at));

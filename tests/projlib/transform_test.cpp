@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "projlib/projlib.h"
+#include "projlib/transverse_mercator.h"
 #include "tests/projlib/projection_fixture.h"
 
 namespace quintaro::testing {
@@ -131,7 +132,9 @@ TEST(TransformPoint, EccentricityFromTheAxes) {
   FillParam(s.param, {kGrs80A, lastBit, 0, 1});
   ASSERT_TRUE(s.Project(6, 1, 1));
   EXPECT_LT(s.setup.es, 1e-15);
-  EXPECT_TRUE(s.setup.sphere);  // e < 1e-7: the spherical formulas
+  // e < 1e-7: the spherical formulas.
+  EXPECT_TRUE(
+      projlib::FamilyState<projlib::TransverseMercatorConstants>(s.setup).sphere);
 }
 
 // After a refused set-up the calls with the same code are refused at once,

@@ -1,0 +1,22 @@
+// The pieces of a PROJ definition that the families' definition forms
+// share (projlib/proj_definition.cpp).
+#pragma once
+
+#include <string>
+
+#include "projlib/projlib.h"
+
+namespace quintaro::projlib {
+
+// The shortest decimal text that reads back as `value`; a negative zero is
+// written as 0.
+std::string Number(double value);
+
+// " +name=degrees".
+std::string Degrees(const char* name, double degrees);
+
+// The ellipsoid of `s` in metres (the axes times kOutputScale, as the
+// projected points): " +R=..." for a sphere, else " +a=... +b=...".
+std::string Ellipsoid(const ProjectionSetup& s, bool sphere);
+
+}  // namespace quintaro::projlib
