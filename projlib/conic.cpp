@@ -326,6 +326,11 @@ const char* Definition(const char* projName, const ProjectionSetup& s,
   return nullptr;
 }
 
+std::string Naming(const double param[10]) {
+  return ", standard parallels " + Latitude(param[3]) + " and " + Latitude(param[4]) +
+         ", central meridian " + Longitude(param[5]);
+}
+
 constexpr ParameterItem kItems[] = {
     {ItemForm::kLatitude, "THE FIRST STANDARD PARALLEL"},   // slot 3
     {ItemForm::kLatitude, "THE SECOND STANDARD PARALLEL"},  // slot 4
@@ -334,13 +339,13 @@ constexpr ParameterItem kItems[] = {
 
 }  // namespace
 
-const ProjectionFamily kAlbersFamily = {"aea", AlbersSetup, AlbersForward,
-                                  AlbersForwardBatch, Definition, kItems};
+const ProjectionFamily kAlbersFamily = {"Albers equal-area conic", "aea", AlbersSetup, AlbersForward,
+                                  AlbersForwardBatch, Definition, Naming, kItems};
 const ProjectionFamily kLambertConformalFamily = {
-    "lcc", LambertConformalSetup, LambertConformalForward,
-    LambertConformalForwardBatch, Definition, kItems};
+    "Lambert conformal conic", "lcc", LambertConformalSetup, LambertConformalForward,
+    LambertConformalForwardBatch, Definition, Naming, kItems};
 const ProjectionFamily kEquidistantConicFamily = {
-    "eqdc", EquidistantConicSetup, EquidistantConicForward,
-    EquidistantConicForwardBatch, Definition, kItems};
+    "equidistant conic", "eqdc", EquidistantConicSetup, EquidistantConicForward,
+    EquidistantConicForwardBatch, Definition, Naming, kItems};
 
 }  // namespace quintaro::projlib

@@ -1,5 +1,6 @@
-// The pieces of a PROJ definition that the families' definition forms
-// share (projlib/proj_definition.cpp).
+// The pieces of a PROJ definition, and of the name of a coordinate system,
+// that the families' definition and naming forms share
+// (projlib/proj_definition.cpp).
 #pragma once
 
 #include <string>
@@ -11,6 +12,11 @@ namespace quintaro::projlib {
 // The shortest decimal text that reads back as `value`; a negative zero is
 // written as 0.
 std::string Number(double value);
+
+// An angle as a name shows it: "105.5 W", "39 N"; a zero has no
+// hemisphere.
+std::string Longitude(double degrees);
+std::string Latitude(double degrees);
 
 // " +name=degrees".
 std::string Degrees(const char* name, double degrees);

@@ -46,6 +46,10 @@ using DefinitionStep = const char* (*)(const char* projName,
                                        const double param[10],
                                        std::string& text);
 
+// The parameters of `param` as they name a coordinate system, after the
+// projection's name: ", central meridian 105.5 W, k0 0.9996".
+using NamingStep = std::string (*)(const double param[10]);
+
 // How one item of the parameter file is read (projlib/parameters.cpp): a
 // plain number, which is a scale factor, or an angle group of degrees,
 // minutes, seconds and hemisphere.
@@ -61,11 +65,13 @@ struct ParameterItem {
 constexpr int kFirstFamilySlot = 3;
 
 struct ProjectionFamily {
+  const char* name;      // the projection's own name ("transverse Mercator")
   const char* projName;  // PROJ's name of the projection
   SetupStep setup;
   ForwardStep forward;
   ForwardBatchStep forwardBatch;
   DefinitionStep definition;
+  NamingStep naming;
   std::span<const ParameterItem> items;
 };
 

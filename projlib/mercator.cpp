@@ -82,6 +82,10 @@ const char* Definition(const char* projName, const ProjectionSetup& s,
   return nullptr;
 }
 
+std::string Naming(const double param[10]) {
+  return ", central meridian " + Longitude(param[3]);
+}
+
 constexpr ParameterItem kItems[] = {
     {ItemForm::kLongitude, "THE CENTRAL MERIDIAN"},  // slot 3
 };
@@ -89,6 +93,6 @@ constexpr ParameterItem kItems[] = {
 }  // namespace
 
 const ProjectionFamily kMercatorFamily = {
-    "merc", Setup, Forward, ForwardBatch, Definition, kItems};
+    "Mercator", "merc", Setup, Forward, ForwardBatch, Definition, Naming, kItems};
 
 }  // namespace quintaro::projlib

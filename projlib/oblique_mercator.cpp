@@ -267,6 +267,12 @@ const char* Definition(const char* projName, const ProjectionSetup& s,
 }
 
 // Slot 5 is read and never used.
+std::string Naming(const double param[10]) {
+  return ", k0 " + Number(param[3]) + ", centre at latitude " + Latitude(param[4]) +
+         ", central line through " + Latitude(param[6]) + " " + Longitude(param[7]) +
+         " and " + Latitude(param[8]) + " " + Longitude(param[9]);
+}
+
 constexpr ParameterItem kItems[] = {
     {ItemForm::kScaleFactor, "THE SCALE FACTOR"},                  // slot 3
     {ItemForm::kLatitude, "THE LATITUDE OF ORIGIN"},               // slot 4
@@ -280,6 +286,6 @@ constexpr ParameterItem kItems[] = {
 }  // namespace
 
 const ProjectionFamily kObliqueMercatorFamily = {
-    "omerc", Setup, Forward, ForwardBatch, Definition, kItems};
+    "oblique Mercator", "omerc", Setup, Forward, ForwardBatch, Definition, Naming, kItems};
 
 }  // namespace quintaro::projlib

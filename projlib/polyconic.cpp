@@ -110,6 +110,10 @@ const char* Definition(const char* projName, const ProjectionSetup& s,
   return nullptr;
 }
 
+std::string Naming(const double param[10]) {
+  return ", central meridian " + Longitude(param[3]);
+}
+
 constexpr ParameterItem kItems[] = {
     {ItemForm::kLongitude, "THE CENTRAL MERIDIAN"},  // slot 3
 };
@@ -117,6 +121,6 @@ constexpr ParameterItem kItems[] = {
 }  // namespace
 
 const ProjectionFamily kPolyconicFamily = {
-    "poly", Setup, Forward, ForwardBatch, Definition, kItems};
+    "polyconic", "poly", Setup, Forward, ForwardBatch, Definition, Naming, kItems};
 
 }  // namespace quintaro::projlib

@@ -90,6 +90,18 @@ std::string Number(double value) {
   return std::string(text, result.ptr);
 }
 
+namespace {
+
+std::string Angle(double degrees, char positive, char negative) {
+  if (degrees == 0) return "0";
+  return Number(std::fabs(degrees)) + " " + (degrees > 0 ? positive : negative);
+}
+
+}  // namespace
+
+std::string Longitude(double degrees) { return Angle(degrees, 'E', 'W'); }
+std::string Latitude(double degrees) { return Angle(degrees, 'N', 'S'); }
+
 std::string Degrees(const char* name, double degrees) {
   return std::string(" +") + name + "=" + Number(degrees);
 }

@@ -137,6 +137,10 @@ const char* Definition(const char* projName, const ProjectionSetup& s,
   return nullptr;
 }
 
+std::string Naming(const double param[10]) {
+  return ", central meridian " + Longitude(param[3]) + ", k0 " + Number(param[4]);
+}
+
 constexpr ParameterItem kItems[] = {
     {ItemForm::kLongitude, "THE CENTRAL MERIDIAN"},  // slot 3
     {ItemForm::kScaleFactor, "THE SCALE FACTOR"},    // slot 4
@@ -145,6 +149,6 @@ constexpr ParameterItem kItems[] = {
 }  // namespace
 
 const ProjectionFamily kTransverseMercatorFamily = {
-    "tmerc", Setup, Forward, ForwardBatch, Definition, kItems};
+    "transverse Mercator", "tmerc", Setup, Forward, ForwardBatch, Definition, Naming, kItems};
 
 }  // namespace quintaro::projlib
