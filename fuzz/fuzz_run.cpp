@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return touches && !Inside(name) ? files::kPathNotFound : std::int16_t{0};
   });
   const int status = driver::RunConverter(console, channels);
-  Require(status == 0 || status == 1 || status == 2, "an unknown exit status");
+  Require(status >= 0 && status <= 3, "an unknown exit status");
   const int row = console.Screen().Row(), column = console.Screen().Column();
   Require(row >= 1 && row <= 25 && column >= 1 && column <= 80, "cursor off the screen");
 

@@ -122,4 +122,44 @@ TEST(Screen, FileFailureWaitsForAKeyThenEndsWithStatus1) {
   EXPECT_EQ(session.WaitForExit(), 1);
 }
 
+// On the terminal the screen is cleared after the corner lines and after
+// every database, so the lines of damage would go unseen: when the run
+// ends they are written to the restored terminal, with one summary line per
+// database, and the status says that the run met damage.
+TEST(Screen, DamageIsToldOnTheRestoredTerminalAfterTheRun) {
+  TempDir dir;
+  const std::string samples = std::string(QUINTARO_SOURCE_DIR) + "/samples";
+  // CUT: the index ends inside its header; CARTE: its coordinate file ends
+  // after item 1's four points (records 1 to 9 of 8 bytes are left).
+  const std::string command = "cd '" + dir.Path() + "' && cp '" + samples + "'/CARTE.* . && " +
+                              "head -c 19 CARTE.NDX > CUT.NDX && cp CARTE.LSF CUT.LSF && " +
+                              "truncate -s 72 CARTE.LSF && exec '" + QUINTARO_BINARY + "'";
+  TmuxSession session(command);
+  ASSERT_NO_FATAL_FAILURE(StartAtPrompt(session));
+  session.SendText("CUT");
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitForText("RETURNING TO ALLOW RE-ENTRY."));
+  const std::vector<std::string> answers = {
+      "CARTE", "NORTHFIELD MAPPING UNIT", "12/01/90", "SAMPLE", "CARTE SAMPLE SHEET",
+      "11/15/90", "24000", "CUT SHORT", "13", "CARTE", "SITES"};
+  for (const std::string& answer : answers) {
+    session.SendText(answer);
+    session.SendKeys({"Enter"});
+  }
+  ASSERT_TRUE(session.WaitForText("ENTER DORVA DATA BASE NAME:"));
+  session.SendKeys({"Enter"});
+  EXPECT_EQ(session.WaitForExit(), 3);
+  const std::vector<std::string> rows = session.Capture();
+  std::string text;
+  for (const std::string& row : rows) text += row.substr(0, row.find_last_not_of(' ') + 1) + "\n";
+  for (const char* line : {
+           "THE INDEX FILE ENDS BEFORE ITS HEADER\nCUT: CANNOT BE READ\n",
+           "CORNERS(METERS) =   500000.00    4400000.00\n",
+           " 2  CONTAINS LESS THAN 2 POINTS\n 2  HAS 0 OF ITS 5 POINTS IN THE COORDINATE FILE\n",
+           " 10  HAS 0 OF ITS 1 POINTS IN THE COORDINATE FILE\n",
+           "CARTE: 10 ITEMS, 4 POINTS WRITTEN, 0 POINTS REFUSED, DAMAGE: 9 ITEMS MISSING 21"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  }
+}
+
 }  // namespace
