@@ -103,7 +103,8 @@ from osgeo import gdal
 gdal.UseExceptions()
 ds = gdal.OpenEx(sys.argv[1], gdal.OF_VECTOR)
 print(ds.GetDriver().ShortName, ds.GetLayerCount(), ds.GetLayerByName("sites").GetFeatureCount())
-' "$src/samples/CARTE.NDX" 2>&1) || fail "Python in a clean environment: $out"
+'  "$src/samples/CARTE.NDX" 2>"$tmp/python.err") ||
+    fail "Python in a clean environment: $out $(cat "$tmp/python.err")"
 [ "$out" = "DORVA 5 5" ] || fail "Python opened CARTE.NDX as: $out"
 
 # The programs, from /usr/bin.
