@@ -59,7 +59,8 @@ void WriteBuffer::Flush(const FaultCheck& check) {
     }
     const auto sent = static_cast<std::size_t>(n);
     if (const void* lastLf = ::memrchr(from, '\n', sent)) {
-      lineEnd_ = written_ + static_cast<std::uint64_t>(static_cast<const std::uint8_t*>(lastLf) - from) + 1;
+      const auto upToLf = static_cast<const std::uint8_t*>(lastLf) - from + 1;
+      lineEnd_ = written_ + static_cast<std::uint64_t>(upToLf);
     }
     done += sent;
     written_ += sent;

@@ -1,5 +1,6 @@
 // A channel open for writing: bytes collected in a block buffer that leaves
-// with write(2) when full and at Close, never one system call per line.
+// with write(2) when full and when the channel closes, never one system
+// call per line.
 //
 // A failed write is never silent: the failure is thrown from the call that
 // sent the block, the buffer's remaining bytes are dropped, and every later
@@ -35,8 +36,8 @@ class WriteBuffer {
   std::uint64_t Written() const { return written_; }
 
   // Each block that leaves (a full buffer, or what is left at Flush) is
-  // first put to `check` with the bytes written before it. Every call fails
-  // once the buffer has failed.
+  // first put to `check` with the bytes written before it. Write, FreeSpace
+  // and Wrote fail with the buffer's code once it has failed.
   void Write(std::string_view bytes, const FaultCheck& check);
   // The free end of the buffer, for a writer that builds its lines in
   // place, and the count of bytes it put there.
