@@ -1,7 +1,8 @@
 // The file channels of a run: numbered 1 to 5, each open on one file at a
 // time. Every file the program reads or writes goes through here, so that a
 // failure is always reported with one of the operator-visible failure codes
-// below, and so that tests can make any open, write, close or delete fail.
+// (files/failures.h), and so that tests can make any open, read, write,
+// close or delete fail (files/fault_check.h).
 //
 // Writing is buffered: writes leave in large blocks, never one system call
 // per line. Random reads go to the file as they are asked for: their callers
@@ -9,61 +10,19 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "files/failures.h"
+#include "files/fault_check.h"
+#include "files/resolve_name.h"
+
 namespace quintaro::files {
-
-// Failure codes of the file layer and their texts.
-enum FailureCode : int16_t {
-  kBadFileNameOrNumber = 52,
-  kFileNotFound = 53,
-  kBadFileMode = 54,
-  kFileAlreadyOpen = 55,
-  kDeviceIoError = 57,
-  kFileAlreadyExists = 58,
-  kDiskFull = 61,
-  kInputPastEndOfFile = 62,
-  kBadFileName = 64,
-  kTooManyFiles = 67,
-  kDeviceUnavailable = 68,
-  kPermissionDenied = 70,
-  kDiskNotReady = 71,
-  kDiskMediaError = 72,
-  kPathFileAccessError = 75,
-  kPathNotFound = 76,
-};
-
-// The text of a failure code ("Disk full"), or "" for a code not in the table.
-const char* FailureText(int code);
-
-// Maps an errno value reported by Linux to a failure code.
-int16_t FailureCodeFromErrno(int err);
-
-enum class Operation { kOpen, kRead, kWrite, kClose, kDelete };
-const char* OperationName(Operation op);  // "open", "read", ...
-
-// Thrown by every channel operation that fails.
-struct FileFailure {
-  int16_t code;
-  std::string fileName;
-  Operation operation;
-};
 
 constexpr int kFirstChannel = 1;
 constexpr int kLastChannel = 5;
-
-// A test hook consulted before each open, write (each block that leaves the
-// buffer), close and delete, and before each block read from a file (the
-// refill of a text buffer, a random read; the last argument is then the
-// block's offset in the file): returning a failure code makes that operation fail with it;
-// returning 0 lets it run.
-using FaultHook = std::function<int16_t(Operation op, int channel,
-                                        const std::string& fileName,
-                                        std::uint64_t bytesWrittenSoFar)>;
 
 class Channels {
  public:
@@ -112,20 +71,17 @@ class Channels {
   void SetFaultHook(FaultHook hook);
 
  private:
-  struct Channel;
-  void BeginOpen(int channel, const std::string& fileName);
-  // The channel of a random read and of a write: each fails as its
-  // operation does on a channel that is not open, not open that way, or
-  // (writes) after a failure.
-  Channel& RandomChannel(int channel);
-  Channel& WritingChannel(int channel);
-  void FlushBlock(int channel);
+  struct Channel;  // one of the reader and writer kinds, see channels.cpp
+  // Opens `channel` on `fileName` as channel kind `Kind`.
+  template <typename Kind>
+  void Open(int channel, const std::string& fileName);
+  // The channel as kind `Kind`: `op` fails on a channel that is not open,
+  // or not open that way.
+  template <typename Kind>
+  Kind& As(int channel, Operation op);
+  FaultCheck Hook(int channel) const { return FaultCheck(faultHook_, channel); }
   std::unique_ptr<Channel> channels_[kLastChannel + 1];
   FaultHook faultHook_;
 };
-
-// `path` when it exists; otherwise the one entry of its directory whose name
-// equals its last component ignoring case; otherwise `path` unchanged.
-std::string ResolveIgnoringCase(const std::string& path);
 
 }  // namespace quintaro::files

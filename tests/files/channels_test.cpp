@@ -1,177 +1,27 @@
+// The channel table: names and channel numbers it refuses, misuse of a
+// channel, and the fault hook's calls and the failures it makes.
 #include "files/channels.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
-#include <span>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/files/channel_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace quintaro::files {
 namespace {
 
+using fixtures::FailureOf;
+using fixtures::Pattern;
+using fixtures::ReadAtAsString;
 using testsupport::FileExists;
 using testsupport::ReadFileBytes;
 using testsupport::TempDir;
 using testsupport::WriteFileBytes;
-
-// Bytes 0, 1, 2, ... 250, 0, 1, ... : no two records of a usual length alike.
-std::string Pattern(std::size_t size) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i % 251);
-  return bytes;
-}
-
-// The bytes that ReadAt gives from `offset`, asking for `length`.
-std::string ReadAtAsString(Channels& channels, int channel, std::uint64_t offset,
-                           std::size_t length) {
-  std::vector<std::uint8_t> out(length, 0xEE);
-  const std::size_t got = channels.ReadAt(channel, offset, out);
-  return std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(got));
-}
-
-// Runs `body` and returns the failure it throws; fails the test if none.
-template <typename Body>
-FileFailure FailureOf(Body body) {
-  try {
-    body();
-  } catch (const FileFailure& failure) {
-    return failure;
-  }
-  ADD_FAILURE() << "no FileFailure thrown";
-  return FileFailure{0, "", Operation::kOpen};
-}
-
-TEST(FailureCodes, TextsOfTheTable) {
-  const std::pair<int, const char*> table[] = {
-      {52, "Bad file name or number"}, {53, "File not found"},
-      {54, "Bad file mode"},           {55, "File already open"},
-      {57, "Device I/O error"},        {58, "File already exists"},
-      {61, "Disk full"},               {62, "Input past end of file"},
-      {64, "Bad file name"},           {67, "Too many files"},
-      {68, "Device unavailable"},      {70, "Permission denied"},
-      {71, "Disk not ready"},          {72, "Disk-media error"},
-      {75, "Path/File access error"},  {76, "Path not found"},
-  };
-  for (const auto& [code, text] : table) EXPECT_STREQ(FailureText(code), text) << code;
-  for (int code : {0, 51, 56, 63, 77, -1}) EXPECT_STREQ(FailureText(code), "") << code;
-}
-
-TEST(FailureCodes, LinuxErrorsMapOntoCodes) {
-  const std::pair<int, int> table[] = {
-      {ENOENT, 53},  {EACCES, 70},      {EPERM, 70},       {EROFS, 70},
-      {ENOTDIR, 76}, {ENOSPC, 61},      {EDQUOT, 61},      {EFBIG, 61},
-      {EIO, 57},     {EPIPE, 57},       {EMFILE, 67},      {ENFILE, 67},
-      {ELOOP, 75},   {EISDIR, 75},      {ENAMETOOLONG, 64}, {ENXIO, 68},
-      {ENODEV, 68},  {ENOMEDIUM, 71},   {EEXIST, 58},      {EBADF, 52},
-      {EUCLEAN, 72}, {EOVERFLOW, 57},
-  };
-  for (const auto& [err, code] : table) EXPECT_EQ(FailureCodeFromErrno(err), code) << err;
-}
-
-TEST(RandomChannel, ReadsAtAnyOffsetShortAtTheEndNothingBeyond) {
-  TempDir dir;
-  const std::string path = dir / "R.DAT";
-  const std::string bytes = Pattern(100000);
-  WriteFileBytes(path, bytes);
-  Channels channels;
-  channels.OpenRandom(2, path);
-  EXPECT_EQ(channels.FileSize(2), 100000u);
-  EXPECT_EQ(ReadAtAsString(channels, 2, 0, 16), bytes.substr(0, 16));
-  EXPECT_EQ(ReadAtAsString(channels, 2, 70000, 20000), bytes.substr(70000, 20000));
-  EXPECT_EQ(ReadAtAsString(channels, 2, 99990, 16), bytes.substr(99990));  // short
-  EXPECT_EQ(ReadAtAsString(channels, 2, 100000, 16), "");
-  EXPECT_EQ(ReadAtAsString(channels, 2, UINT64_MAX - 8, 16), "");
-  // A file that shrinks while it is open: the size and the reads follow it.
-  ASSERT_EQ(::truncate(path.c_str(), 50), 0);
-  EXPECT_EQ(channels.FileSize(2), 50u);
-  EXPECT_EQ(ReadAtAsString(channels, 2, 40, 16), bytes.substr(40, 10));
-  channels.Close(2);
-  EXPECT_FALSE(channels.IsOpen(2));
-}
-
-TEST(RandomChannel, OpenFailuresCreateNothing) {
-  TempDir dir;
-  WriteFileBytes(dir / "plain", "x");
-  ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
-  ASSERT_EQ(::symlink("loop", (dir / "loop").c_str()), 0);
-  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
-  struct Case {
-    const char* name;
-    int code;
-  } cases[] = {
-      {"missing.ndx", kFileNotFound},  {"folder", kPathFileAccessError},
-      {"loop", kPathFileAccessError},  {"plain/inside", kPathNotFound},
-      {"fifo", kPathFileAccessError},  {"nodir/x.ndx", kFileNotFound},
-  };
-  for (const Case& c : cases) {
-    Channels channels;
-    const std::string path = dir / c.name;
-    const FileFailure failure = FailureOf([&] { channels.OpenRandom(2, path); });
-    EXPECT_EQ(failure.code, c.code) << c.name;
-    EXPECT_EQ(failure.fileName, path);
-    EXPECT_EQ(failure.operation, Operation::kOpen);
-    EXPECT_FALSE(channels.IsOpen(2));
-  }
-  EXPECT_FALSE(FileExists(dir / "missing.ndx"));
-}
-
-TEST(RandomChannel, ReadOnlyFileOpens) {
-  TempDir dir;
-  const std::string path = dir / "RO.DAT";
-  WriteFileBytes(path, "abcd");
-  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-  Channels channels;
-  channels.OpenRandom(2, path);
-  EXPECT_EQ(ReadAtAsString(channels, 2, 0, 4), "abcd");
-}
-
-TEST(TextChannel, ReadsEveryByteThenEnd) {
-  TempDir dir;
-  const std::string path = dir / "T.TXT";
-  const std::string bytes = Pattern(200000);
-  WriteFileBytes(path, bytes);
-  Channels channels;
-  channels.OpenForReading(5, path);
-  std::string got;
-  for (int b; (b = channels.ReadByte(5)) != -1;) got.push_back(static_cast<char>(b));
-  EXPECT_EQ(got, bytes);
-  EXPECT_EQ(channels.ReadByte(5), -1);
-  EXPECT_EQ(channels.FileName(5), path);
-}
-
-TEST(TextChannel, ProbeFailures) {
-  TempDir dir;
-  ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
-  ASSERT_EQ(::symlink("self.DIG", (dir / "self.DIG").c_str()), 0);
-  // A FIFO without a writer opens at once and reads as empty.
-  ASSERT_EQ(::mkfifo((dir / "fifo.DIG").c_str(), 0644), 0);
-  {
-    Channels channels;
-    channels.OpenForReading(1, dir / "fifo.DIG");
-    EXPECT_EQ(channels.ReadByte(1), -1);
-  }
-  const std::pair<const char*, int> cases[] = {
-      {"none.DIG", kFileNotFound}, {"folder", kPathFileAccessError},
-      {"self.DIG", kPathFileAccessError}};
-  for (const auto& [name, code] : cases) {
-    Channels channels;
-    EXPECT_EQ(FailureOf([&] { channels.OpenForReading(1, dir / name); }).code, code) << name;
-    EXPECT_FALSE(channels.IsOpen(1));
-  }
-}
 
 TEST(ChannelUse, NameWithANulByteIsABadFileNameAndTouchesNothing) {
   TempDir dir;
@@ -223,47 +73,6 @@ TEST(ChannelUse, MisuseIsReported) {
   EXPECT_EQ(channels.FileName(4), "");
   channels.CloseAll();
   EXPECT_FALSE(channels.IsOpen(2));
-}
-
-TEST(WriteChannel, SmallAndLargeWritesGiveTheExactBytes) {
-  TempDir dir;
-  const std::string path = dir / "OUT.DIG";
-  WriteFileBytes(path, "old content that must go");
-  std::string expected;
-  {
-    Channels channels;
-    channels.OpenForWriting(1, path);
-    EXPECT_EQ(ReadFileBytes(path), "");  // truncated at once
-    for (int i = 0; i < 30000; ++i) {
-      const std::string line = " " + std::to_string(i) + ".00\r\n";
-      channels.Write(1, line);
-      expected += line;
-    }
-    const std::string block = Pattern(300000);
-    channels.Write(1, block);
-    expected += block;
-    channels.Write(1, "");
-    channels.Write(1, "end\r\n");
-    expected += "end\r\n";
-    channels.Close(1);
-  }
-  EXPECT_EQ(ReadFileBytes(path), expected);
-}
-
-TEST(WriteChannel, CreateAndDeleteFailures) {
-  TempDir dir;
-  ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
-  Channels channels;
-  EXPECT_EQ(FailureOf([&] { channels.OpenForWriting(1, dir / "folder"); }).code,
-            kPathFileAccessError);
-  EXPECT_EQ(FailureOf([&] { channels.OpenForWriting(1, dir / "no/such.DIG"); }).code,
-            kFileNotFound);
-  const FileFailure gone = FailureOf([&] { channels.Delete(dir / "gone.DIG"); });
-  EXPECT_EQ(gone.code, kFileNotFound);
-  EXPECT_EQ(gone.operation, Operation::kDelete);
-  WriteFileBytes(dir / "here.DIG", "x");
-  channels.Delete(dir / "here.DIG");
-  EXPECT_FALSE(FileExists(dir / "here.DIG"));
 }
 
 struct HookCall {
@@ -401,82 +210,6 @@ TEST(FaultHook, CloseAllClosesEveryChannelAndReportsTheFirstFailure) {
   EXPECT_EQ(failure.fileName, dir / "A");
   EXPECT_FALSE(channels.IsOpen(1));
   EXPECT_FALSE(channels.IsOpen(4));
-}
-
-// Exit status of the child: 0 when the failure was as expected.
-constexpr int kChildOk = 0;
-constexpr int kChildWrongFailure = 1;
-constexpr int kChildNoFailure = 2;
-
-TEST(WriteChannel, FileSizeLimitIsDiskFull) {
-  TempDir dir;
-  const std::string path = dir / "LIMIT.DIG";
-  constexpr rlim_t kLimit = 100050;  // half a line beyond 1000 whole lines
-  const pid_t child = ::fork();
-  ASSERT_NE(child, -1);
-  if (child == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{kLimit, kLimit};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    int status = kChildNoFailure;
-    try {
-      Channels channels;
-      channels.OpenForWriting(1, path);
-      const std::string line = std::string(98, 'x') + "\r\n";
-      for (int i = 0; i < 5000; ++i) channels.Write(1, line);
-      channels.Close(1);
-    } catch (const FileFailure& f) {
-      status = f.code == kDiskFull && f.operation == Operation::kWrite ? kChildOk
-                                                                      : kChildWrongFailure;
-    }
-    ::_exit(status);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), kChildOk);
-  // What fitted under the limit was kept, up to its last complete line.
-  const std::string kept = ReadFileBytes(path);
-  EXPECT_EQ(kept.size(), 100000u);
-  EXPECT_EQ(kept.substr(kept.size() - 2), "\r\n");
-}
-
-TEST(WriteChannel, PipeWithoutReaderIsAnIoErrorNotASignal) {
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  ::close(fds[0]);
-  Channels channels;
-  channels.OpenForWriting(1, "/dev/fd/" + std::to_string(fds[1]));
-  channels.Write(1, "lost");
-  const FileFailure failure = FailureOf([&] { channels.Close(1); });
-  EXPECT_EQ(failure.code, kDeviceIoError);
-  EXPECT_EQ(failure.operation, Operation::kWrite);
-  ::close(fds[1]);
-}
-
-TEST(ResolveIgnoringCase, FindsTheOneMatchOnly) {
-  TempDir dir;
-  WriteFileBytes(dir / "roads.ndx", "");
-  WriteFileBytes(dir / "Exact.NDX", "");
-  WriteFileBytes(dir / "twin.lsf", "");
-  WriteFileBytes(dir / "TWIN.lsf", "");
-  const std::pair<std::string, std::string> cases[] = {
-      {dir / "ROADS.NDX", dir / "roads.ndx"},
-      {dir / "Roads.Ndx", dir / "roads.ndx"},
-      {dir / "Exact.NDX", dir / "Exact.NDX"},
-      {dir / "TWIN.LSF", dir / "TWIN.LSF"},  // two candidates: left as typed
-      {dir / "NONE.NDX", dir / "NONE.NDX"},
-      {dir / "ROADS", dir / "ROADS"},
-      {dir / "nodir/ROADS.NDX", dir / "nodir/ROADS.NDX"},
-  };
-  for (const auto& [typed, resolved] : cases) EXPECT_EQ(ResolveIgnoringCase(typed), resolved);
-
-  // A bare name is looked up in the working directory and stays bare.
-  const std::filesystem::path here = std::filesystem::current_path();
-  std::filesystem::current_path(dir.Path());
-  const std::string bare = ResolveIgnoringCase("ROADS.NDX");
-  std::filesystem::current_path(here);
-  EXPECT_EQ(bare, "roads.ndx");
 }
 
 }  // namespace

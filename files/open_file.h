@@ -1,0 +1,42 @@
+// The one way a channel opens its file: open(2) retried on EINTR, then what
+// the kind of channel asks of the descriptor (reads that block, a file that
+// is not a directory, a regular file), each failure closing the descriptor
+// and failing the open with its code.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace quintaro::files {
+
+// A descriptor and the name it was opened under. Closed by its owner.
+struct OpenFile {
+  int fd = -1;
+  std::string name;
+};
+
+// What fstat(2) must say of the file once it is open.
+enum class FileKind {
+  kAny,           // not asked (no fstat)
+  kNotDirectory,  // anything but a directory
+  kRegular,       // a regular file only
+};
+
+struct OpenRequest {
+  int flags;             // for open(2); O_CLOEXEC is always added
+  mode_t createMode;     // permission bits of a created file, before the umask
+  bool blockingReads;    // clear O_NONBLOCK once the open has returned
+  FileKind kind;
+};
+
+// Opens `name` as asked, or fails the open (with kPathFileAccessError when
+// the file is not of the kind asked).
+OpenFile OpenChecked(const std::string& name, const OpenRequest& request);
+
+// False for a name that the system calls would see cut short: everything
+// after a NUL byte is lost on the way, so "CARTE.NDX\0.DIG" would name the
+// index file itself.
+bool UsableName(const std::string& fileName);
+
+}  // namespace quintaro::files

@@ -1,0 +1,119 @@
+// The reading channels: random reads at any offset, text read byte by byte,
+// and what each refuses to open.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "files/channels.h"
+#include "tests/files/channel_fixtures.h"
+#include "tests/support/temp_dir.h"
+
+namespace quintaro::files {
+namespace {
+
+using fixtures::FailureOf;
+using fixtures::Pattern;
+using fixtures::ReadAtAsString;
+using testsupport::FileExists;
+using testsupport::TempDir;
+using testsupport::WriteFileBytes;
+
+TEST(RandomChannel, ReadsAtAnyOffsetShortAtTheEndNothingBeyond) {
+  TempDir dir;
+  const std::string path = dir / "R.DAT";
+  const std::string bytes = Pattern(100000);
+  WriteFileBytes(path, bytes);
+  Channels channels;
+  channels.OpenRandom(2, path);
+  EXPECT_EQ(channels.FileSize(2), 100000u);
+  EXPECT_EQ(ReadAtAsString(channels, 2, 0, 16), bytes.substr(0, 16));
+  EXPECT_EQ(ReadAtAsString(channels, 2, 70000, 20000), bytes.substr(70000, 20000));
+  EXPECT_EQ(ReadAtAsString(channels, 2, 99990, 16), bytes.substr(99990));  // short
+  EXPECT_EQ(ReadAtAsString(channels, 2, 100000, 16), "");
+  EXPECT_EQ(ReadAtAsString(channels, 2, UINT64_MAX - 8, 16), "");
+  // A file that shrinks while it is open: the size and the reads follow it.
+  ASSERT_EQ(::truncate(path.c_str(), 50), 0);
+  EXPECT_EQ(channels.FileSize(2), 50u);
+  EXPECT_EQ(ReadAtAsString(channels, 2, 40, 16), bytes.substr(40, 10));
+  channels.Close(2);
+  EXPECT_FALSE(channels.IsOpen(2));
+}
+
+TEST(RandomChannel, OpenFailuresCreateNothing) {
+  TempDir dir;
+  WriteFileBytes(dir / "plain", "x");
+  ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("loop", (dir / "loop").c_str()), 0);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  struct Case {
+    const char* name;
+    int code;
+  } cases[] = {
+      {"missing.ndx", kFileNotFound},  {"folder", kPathFileAccessError},
+      {"loop", kPathFileAccessError},  {"plain/inside", kPathNotFound},
+      {"fifo", kPathFileAccessError},  {"nodir/x.ndx", kFileNotFound},
+  };
+  for (const Case& c : cases) {
+    Channels channels;
+    const std::string path = dir / c.name;
+    const FileFailure failure = FailureOf([&] { channels.OpenRandom(2, path); });
+    EXPECT_EQ(failure.code, c.code) << c.name;
+    EXPECT_EQ(failure.fileName, path);
+    EXPECT_EQ(failure.operation, Operation::kOpen);
+    EXPECT_FALSE(channels.IsOpen(2));
+  }
+  EXPECT_FALSE(FileExists(dir / "missing.ndx"));
+}
+
+TEST(RandomChannel, ReadOnlyFileOpens) {
+  TempDir dir;
+  const std::string path = dir / "RO.DAT";
+  WriteFileBytes(path, "abcd");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  Channels channels;
+  channels.OpenRandom(2, path);
+  EXPECT_EQ(ReadAtAsString(channels, 2, 0, 4), "abcd");
+}
+
+TEST(TextChannel, ReadsEveryByteThenEnd) {
+  TempDir dir;
+  const std::string path = dir / "T.TXT";
+  const std::string bytes = Pattern(200000);
+  WriteFileBytes(path, bytes);
+  Channels channels;
+  channels.OpenForReading(5, path);
+  std::string got;
+  for (int b; (b = channels.ReadByte(5)) != -1;) got.push_back(static_cast<char>(b));
+  EXPECT_EQ(got, bytes);
+  EXPECT_EQ(channels.ReadByte(5), -1);
+  EXPECT_EQ(channels.FileName(5), path);
+}
+
+TEST(TextChannel, ProbeFailures) {
+  TempDir dir;
+  ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("self.DIG", (dir / "self.DIG").c_str()), 0);
+  // A FIFO without a writer opens at once and reads as empty.
+  ASSERT_EQ(::mkfifo((dir / "fifo.DIG").c_str(), 0644), 0);
+  {
+    Channels channels;
+    channels.OpenForReading(1, dir / "fifo.DIG");
+    EXPECT_EQ(channels.ReadByte(1), -1);
+  }
+  const std::pair<const char*, int> cases[] = {
+      {"none.DIG", kFileNotFound}, {"folder", kPathFileAccessError},
+      {"self.DIG", kPathFileAccessError}};
+  for (const auto& [name, code] : cases) {
+    Channels channels;
+    EXPECT_EQ(FailureOf([&] { channels.OpenForReading(1, dir / name); }).code, code) << name;
+    EXPECT_FALSE(channels.IsOpen(1));
+  }
+}
+
+}  // namespace
+}  // namespace quintaro::files
