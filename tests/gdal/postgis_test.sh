@@ -45,8 +45,9 @@ if [ "${1:-}" != --inside ]; then
         echo "SKIP: not installed: $missing"
         exit 77
     fi
-    # The cluster lives only while the checks below run.
-    exec pg_virtualenv sh "$0" --inside "$src"
+    # The cluster lives only while the checks below run, in a folder of its
+    # own (-t), so that two runs at once (two build folders) never meet.
+    exec pg_virtualenv -t sh "$0" --inside "$src"
 fi
 src=$2
 export PGDATABASE=postgres
