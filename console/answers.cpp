@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "console/texts.h"
+#include "format/decimal.h"
 
 namespace quintaro::console {
 
@@ -22,59 +23,12 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using format::DecimalNumber;
 
-// Exponents beyond this are saturated: any such number is far out of every
-// range the answers use.
-constexpr int kExponentSaturation = 100000;
-
-// A numeric answer as significant digits and a power of ten:
-// value = digits x 10^exponent (digits without leading zeros, maybe empty
-// for zero).
-struct DecimalNumber {
-  bool negative = false;
-  std::string digits;
-  int exponent = 0;
-};
-
-// Optional sign, digits with an optional point, optional exponent with E or
-// D (either case); blanks around. false: not a number.
-bool ParseDecimal(std::string_view line, DecimalNumber& number) {
-  std::string_view s = TrimBlanks(line);
-  std::size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) number.negative = s[i++] == '-';
-  bool anyDigit = false;
-  int fractionDigits = 0;
-  bool point = false;
-  for (; i < s.size(); ++i) {
-    const char c = s[i];
-    if (IsDigit(c)) {
-      anyDigit = true;
-      if (!(number.digits.empty() && c == '0')) number.digits.push_back(c);
-      if (point) ++fractionDigits;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (!anyDigit) return false;
-  long exponent = 0;
-  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
-    ++i;
-    bool negativeExponent = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negativeExponent = s[i++] == '-';
-    if (i == s.size() || !IsDigit(s[i])) return false;
-    for (; i < s.size() && IsDigit(s[i]); ++i) {
-      exponent = std::min<long>(exponent * 10 + (s[i] - '0'), kExponentSaturation);
-    }
-    if (negativeExponent) exponent = -exponent;
-  }
-  if (i != s.size()) return false;
-  // Leading zeros of the fraction were dropped from the digits but still
-  // count as fraction digits, which keeps the value right.
-  number.exponent = static_cast<int>(exponent) - fractionDigits;
-  return true;
+// A numeric answer: the number's grammar with blanks around it. false: not
+// a number.
+bool ParseNumber(std::string_view line, DecimalNumber& number) {
+  return format::ParseDecimal(TrimBlanks(line), number);
 }
 
 }  // namespace
@@ -107,7 +61,7 @@ ParseStatus ParseIntegerAnswer(std::string_view line, std::int16_t& answer) {
     return ParseStatus::kOk;
   }
   DecimalNumber number;
-  if (!ParseDecimal(line, number)) return ParseStatus::kRedo;
+  if (!ParseNumber(line, number)) return ParseStatus::kRedo;
   const int count = static_cast<int>(number.digits.size());
   if (count == 0) {
     answer = 0;
@@ -150,7 +104,7 @@ ParseStatus ParseSingleAnswer(std::string_view line, float& answer) {
     return ParseStatus::kOk;
   }
   DecimalNumber number;
-  if (!ParseDecimal(line, number)) return ParseStatus::kRedo;
+  if (!ParseNumber(line, number)) return ParseStatus::kRedo;
   if (number.digits.empty()) {
     answer = 0.0f;
     return ParseStatus::kOk;

@@ -2,7 +2,7 @@
 // names itself and its parameters, and the ellipsoid.
 #include "gdal/crs_names.h"
 
-
+#include "format/upper.h"
 #include "gdal/ellipsoids.h"
 #include "projlib/codes.h"
 #include "projlib/definition_form.h"
@@ -15,9 +15,7 @@ namespace {
 using projlib::Number;
 
 std::string Capitalised(std::string text) {
-  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
-    text[0] = static_cast<char>(text[0] - 'a' + 'A');
-  }
+  if (!text.empty()) text[0] = format::UpperAscii(text[0]);
   return text;
 }
 

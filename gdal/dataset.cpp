@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cpl_string.h"
+#include "format/upper.h"
 #include "gdal/code_page_437.h"
 #include "gdal/corner_check.h"
 #include "gdal/crs_names.h"
@@ -36,13 +37,6 @@ std::string Number(double value) {
   return std::string(text, result.ptr);
 }
 
-std::string Upper(const char* text) {
-  std::string upper = text;
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 }  // namespace
 
@@ -147,7 +141,7 @@ bool Dataset::ChooseKind(GDALOpenInfo* info, char kindLetter) {
   const char* option = CSLFetchNameValue(info->papszOpenOptions, kKindOption);
   char asked = 0;
   if (option != nullptr) {
-    const std::string upper = Upper(option);
+    const std::string upper = format::UpperAscii(option);
     if (upper.size() != 1 || (upper[0] != mapdb::kGeodetic && upper[0] != mapdb::kCartesian)) {
       CPLError(CE_Failure, CPLE_IllegalArg,
                "DORVA: the open option %s=%s names no kind: use %s=G (geodetic) or %s=C "

@@ -28,6 +28,8 @@
 
 #include <locale.h>  // newlocale, strtod_l
 
+#include "format/decimal.h"
+#include "format/upper.h"
 #include "projlib/codes.h"
 
 namespace quintaro::projlib {
@@ -52,7 +54,6 @@ constexpr std::size_t kMaxItemLength = 255;
 
 bool IsBlank(int ch) { return ch == ' ' || ch == '\t'; }
 bool IsLineEnd(int ch) { return ch == '\r' || ch == '\n'; }
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 // The items of one parameter file.
 class ItemReader {
@@ -136,38 +137,13 @@ class ItemReader {
 
   double ToNumber(const std::string& text, const std::string& what) const {
     if (text.empty()) return 0.0;
-    std::string decimal;
-    if (!DecimalForm(text, decimal)) Refuse(kNotANumber, text, what);
+    format::DecimalNumber number;
+    if (!format::ParseDecimal(text, number)) Refuse(kNotANumber, text, what);
     // The C locale's decimal point, whatever locale the program runs in.
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
-    const double value = strtod_l(decimal.c_str(), nullptr, cLocale);
+    const double value = strtod_l(format::DecimalText(number).c_str(), nullptr, cLocale);
     if (!std::isfinite(value)) Refuse(kOutOfRange, text, what);
     return value;
-  }
-
-  // Checks the number syntax and gives the text with E for a D exponent.
-  static bool DecimalForm(const std::string& text, std::string& decimal) {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    decimal = text;
-    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < n && IsDigit(text[i])) ++i, ++digits;
-    if (i < n && text[i] == '.') {
-      ++i;
-      while (i < n && IsDigit(text[i])) ++i, ++digits;
-    }
-    if (digits == 0) return false;
-    if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' ||
-                  text[i] == 'd')) {
-      decimal[i] = 'E';
-      ++i;
-      if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-      std::size_t exponentDigits = 0;
-      while (i < n && IsDigit(text[i])) ++i, ++exponentDigits;
-      if (exponentDigits == 0) return false;
-    }
-    return i == n;
   }
 
   [[noreturn]] void Refuse(const char* why, const std::string& text,
@@ -206,10 +182,7 @@ double ReadAngleGroup(ItemReader& reader, Hemisphere kind,
   const double degrees = reader.Real("DEGREES OF " + what);
   const double minutes = reader.Real("MINUTES OF " + what);
   const double seconds = reader.Real("SECONDS OF " + what);
-  std::string letter = reader.Text("THE HEMISPHERE OF " + what);
-  for (char& ch : letter) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
+  const std::string letter = format::UpperAscii(reader.Text("THE HEMISPHERE OF " + what));
   const char* positive = kind == Hemisphere::kLatitude ? "N" : "E";
   const double sign = letter == positive ? 1.0 : -1.0;
   return DmsToDegrees(sign, degrees, minutes, seconds);
