@@ -19,8 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "export/export.h"
-#include "mapdb/mapdb.h"
+#include "export/item_loop.h"
+#include "mapdb/output_points.h"
+#include "mapdb/records.h"
 #include "projlib/projlib.h"
 
 namespace {
@@ -143,7 +144,7 @@ int main(int argc, char** argv) {
     check(plainDig[i], vectorDig[i], {});  // the record header
     const int count = std::atoi(plainDig[i].c_str() + 1);
     ++i;
-    if (count < 1 || count > exporter::kMaxPoints || point + count > X.size() ||
+    if (count < 1 || count > mapdb::kPointBufferSize || point + count > X.size() ||
         i + count > plainDig.size()) {
       std::fprintf(stderr, "the digit file does not follow the database\n");
       return 1;
@@ -153,7 +154,7 @@ int main(int argc, char** argv) {
       buffer.X[j] = X[point];
       buffer.Y[j] = Y[point];
     }
-    if (const auto label = exporter::ChooseLabelPoint(static_cast<std::int16_t>(count), buffer);
+    if (const auto label = mapdb::ChooseLabelPoint(static_cast<std::int16_t>(count), buffer.X, buffer.Y);
         label && item < plainAtt.size()) {
       check(plainAtt[item], vectorAtt[item], {&label->x, &label->y});
       ++item;

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "mapdb/mapdb.h"
+#include "mapdb/records.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <iterator>
 #include <vector>
 
-#include "mapdb/mapdb.h"
+#include "mapdb/records.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
