@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "fuzz/support/fuzz_support.h"
-#include "mapdb/mapdb.h"
+#include "mapdb/records.h"
 
 static_assert(LDBL_MANT_DIG >= 56, "the reference needs a wide long double");
 
