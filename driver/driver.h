@@ -1,5 +1,5 @@
-// The conversion driver: the run flow, the output-file checks and the error
-// trap.
+// The conversion driver: a whole run, from the title screen to the ways out,
+// and its exit statuses.
 #pragma once
 
 #include <string>
