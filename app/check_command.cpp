@@ -1,6 +1,7 @@
 // Checking databases: one line each, as text or as one JSON object.
 #include "app/check_command.h"
 
+#include "app/texts.h"
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/texts.h"
 #include "driver/channel_records.h"
 #include "driver/open_database.h"
 #include "driver/run_report.h"
@@ -21,9 +23,6 @@ namespace {
 constexpr int kExitUsage = 2;
 constexpr std::string_view kIndexExtension = ".NDX";
 constexpr std::string_view kCoordinateExtension = ".LSF";
-constexpr std::string_view kNoKind =
-    "the index does not say whether the database is geodetic or Cartesian: give --kind G "
-    "or --kind C";
 
 struct Options {
   bool json = false;
@@ -96,9 +95,9 @@ std::string JsonString(std::string_view text) {
 
 std::string TextLine(const Result& r) {
   std::string line = r.name + ": ";
-  if (r.status == Status::kUnreadable) return line + "unreadable: " + r.reason;
+  if (r.status == Status::kUnreadable) return line + std::string(kCheckUnreadableLine) + r.reason;
   const mapdb::DamageTally& t = r.check.tally;
-  line += std::string(r.kind == mapdb::kGeodetic ? "geodetic" : "Cartesian") +
+  line += std::string(r.kind == mapdb::kGeodetic ? kCheckGeodetic : kCheckCartesian) +
           ", ItemCount " + Real(r.itemCount) + ", " + std::to_string(r.check.indexItems) +
           " item records in the index, " + std::to_string(t.points) + " points, " +
           std::to_string(t.damagedItems) + " damaged items, " +
@@ -125,7 +124,8 @@ std::string JsonLine(const Result& r) {
 std::string FailureReason(const files::FileFailure& failure) {
   std::string text = files::FailureText(failure.code);
   if (text.empty()) text = "error " + std::to_string(failure.code);
-  return failure.fileName + ": cannot " + files::OperationName(failure.operation) + ": " + text;
+  return failure.fileName + std::string(kCheckCannot) + files::OperationName(failure.operation) +
+         ": " + text;
 }
 
 Result CheckOne(const std::string& name, char givenKind) {
@@ -150,7 +150,7 @@ Result CheckOne(const std::string& name, char givenKind) {
       if (r.kind == 0) {
         r.itemCount = header.itemCount;
         r.headerRead = true;
-        r.reason = indexPath + ": " + std::string(kNoKind);
+        r.reason = indexPath + ": " + std::string(kCheckNoKind);
         return r;
       }
       mapdb::DatabaseHeader full;
@@ -175,7 +175,7 @@ Result CheckOne(const std::string& name, char givenKind) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "Usage: quintaro --check [--json] [--kind G|C] NAME...\n");
+  std::fputs(kCheckUsage, stderr);
   return kExitUsage;
 }
 
@@ -196,7 +196,7 @@ int CheckDatabases(int argc, char** argv) {
     } else if (!optionsEnded && arg == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(stderr, "quintaro: --check: unknown option '%s'\n", argv[i]);
+      std::fprintf(stderr, kCheckUnknownOptionFormat, argv[i]);
       return Usage();
     } else {
       options.names.emplace_back(arg);
@@ -210,7 +210,7 @@ int CheckDatabases(int argc, char** argv) {
     const std::string line = options.json ? JsonLine(r) : TextLine(r);
     std::fprintf(stdout, "%s\n", line.c_str());
     if (r.status == Status::kUnreadable) {
-      std::fprintf(stderr, "quintaro: %s\n", r.reason.c_str());
+      std::fprintf(stderr, kCheckReasonFormat, r.reason.c_str());
       status = kCheckUnreadable;
     } else if (r.status == Status::kDamaged && status == kCheckClean) {
       status = kCheckDamaged;

@@ -1,6 +1,7 @@
 // The coordinate system of a parameter file, for other programs: one line,
 // no screen, no file created.
 #include "app/crs_command.h"
+#include "app/texts.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -40,7 +41,7 @@ class FileSource : public projlib::ParameterSource {
 };
 
 int Refuse(const char* fileName, const std::string& reason) {
-  std::fprintf(stderr, "quintaro: %s: %s\n", fileName, reason.c_str());
+  std::fprintf(stderr, kRefusalFormat, fileName, reason.c_str());
   return kExitNoDefinition;
 }
 
@@ -49,7 +50,7 @@ bool ReadFile(const char* fileName, projlib::ProjectionParameters& p,
               std::string& reason) {
   std::FILE* file = std::fopen(fileName, "rb");
   if (file == nullptr) {
-    reason = std::string("CANNOT BE OPENED: ") + std::strerror(errno);
+    reason = std::string(kCannotBeOpened) + std::strerror(errno);
     return false;
   }
   FileSource source(file, fileName);
@@ -58,16 +59,16 @@ bool ReadFile(const char* fileName, projlib::ProjectionParameters& p,
     known = projlib::ReadParameterItems(source, p);
   } catch (const ReadFailure& failure) {
     std::fclose(file);
-    reason = std::string("CANNOT BE READ: ") + std::strerror(failure.error);
+    reason = std::string(kCannotBeRead) + std::strerror(failure.error);
     return false;
   } catch (const projlib::ParameterFileFailure& failure) {
     std::fclose(file);
-    reason = failure.text + " WHILE READING " + failure.item;
+    reason = failure.text + std::string(kWhileReading) + failure.item;
     return false;
   }
   std::fclose(file);
   if (!known) {
-    reason = "INVALID PROJECTION CODE " + std::to_string(p.code);
+    reason = std::string(kInvalidCode) + std::to_string(p.code);
     return false;
   }
   return true;
@@ -83,7 +84,7 @@ int PrintCrsDefinition(const char* fileName) {
   if (!d.ok) return Refuse(fileName, d.reason);
   std::printf("%s\n", d.proj.c_str());
   if (std::fflush(stdout) != 0) {
-    return Refuse(fileName, "THE DEFINITION CANNOT BE WRITTEN TO STANDARD OUTPUT");
+    return Refuse(fileName, std::string(kCannotWrite));
   }
   return kExitDefinition;
 }

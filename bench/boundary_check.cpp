@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "export/export.h"
+#include "export/item_loop.h"
 #include "mapdb/output_points.h"
 #include "mapdb/records.h"
 #include "projlib/projlib.h"
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     check(plainDig[i], vectorDig[i], {});  // the record header
     const int count = std::atoi(plainDig[i].c_str() + 1);
     ++i;
-    if (count < 1 || count > exporter::kMaxPoints || point + count > X.size() ||
+    if (count < 1 || count > mapdb::kPointBufferSize || point + count > X.size() ||
         i + count > plainDig.size()) {
       std::fprintf(stderr, "the digit file does not follow the database\n");
       return 1;

@@ -30,7 +30,6 @@ std::size_t g_resetLength = 0;
 volatile sig_atomic_t g_active = 0;
 SCREEN* g_screen = nullptr;
 
-constexpr int kInterruptStatus = 130;
 constexpr std::array kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,
                                       SIGTERM, SIGHUP, SIGQUIT};
 

@@ -8,6 +8,9 @@
 
 namespace quintaro::console {
 
+// The exit status of a run that Ctrl-C ends (128 + SIGINT).
+constexpr int kInterruptStatus = 130;
+
 // The terminal console on standard input and output, or nullptr when the
 // terminal cannot hold the 80x25 screen or cannot be driven (the reason is
 // written as one line on standard error).

@@ -8,42 +8,39 @@
 
 #include "console/answers.h"
 #include "console/terminal.h"
+#include "driver/console_report.h"
+#include "driver/error_trap.h"
+#include "driver/header_dialogues.h"
+#include "driver/map_extent.h"
 #include "driver/open_database.h"
+#include "driver/output_files.h"
 #include "driver/parameter_file.h"
-#include "driver/steps.h"
-#include "export/export.h"
+#include "driver/run_state.h"
+#include "driver/texts.h"
+#include "driver/title_screen.h"
+#include "export/grass_files.h"
+#include "export/item_loop.h"
 #include "mapdb/records.h"
 #include "projlib/parameters.h"
 
 namespace quintaro::driver {
 namespace {
 
-// The output files of a database, in the order they are created.
-struct OutputFile {
-  std::string_view extension;
-  int channel;
-};
-constexpr OutputFile kOutputFiles[] = {
-    {".DIG", exporter::kDigitChannel},
-    {".ATT", exporter::kAttributeChannel},
-    {".SIT", exporter::kSiteChannel},
-};
-
-const char* OperationVerb(files::Operation operation) {
+std::string_view OperationVerb(files::Operation operation) {
   switch (operation) {
-    case files::Operation::kOpen: return "OPENING";
-    case files::Operation::kRead: return "READING";
-    case files::Operation::kWrite: return "WRITING";
-    case files::Operation::kClose: return "CLOSING";
-    case files::Operation::kDelete: return "DELETING";
+    case files::Operation::kOpen: return texts::kOpening;
+    case files::Operation::kRead: return texts::kReading;
+    case files::Operation::kWrite: return texts::kWriting;
+    case files::Operation::kClose: return texts::kClosing;
+    case files::Operation::kDelete: return texts::kDeleting;
   }
-  return "USING";
+  return texts::kUsing;
 }
 
 // The database prompt; the end of the input here is an empty answer.
 std::string AskDatabaseName(console::Console& console) {
   try {
-    return console::AskText(console, kDatabasePrompt);
+    return console::AskText(console, texts::kDatabasePrompt);
   } catch (const console::InputEnded&) {
     return {};
   }
@@ -54,7 +51,7 @@ std::string AskDatabaseName(console::Console& console) {
 void ReadProjectionFile(RunState& run) {
   do {
     run.errorFlag = kOpened;
-    run.projectionFileName = console::AskText(run.console, kProjectionPrompt);
+    run.projectionFileName = console::AskText(run.console, texts::kProjectionPrompt);
     ErrorTrap(run, ProjectionFileTrap, [&] {
       run.channels.OpenForReading(kProjectionChannel, run.projectionFileName);
     });
@@ -141,21 +138,19 @@ std::optional<int> ConvertOneDatabase(RunState& run) {
     ShowNoCornerProjected(console);
   }
 
-  for (const OutputFile& file : kOutputFiles) {
-    const std::string fileName = run.databaseName + std::string(file.extension);
-    if (!CreateOutputFile(run, fileName, file.channel)) return kExitNormal;
-  }
+  // The output of the run: the GRASS text files.
+  exporter::GrassFiles output(run.channels);
+  if (!CreateOutputFiles(run, output)) return kExitNormal;
 
-  const exporter::DigitHeader digitHeader = exporter::AskDigitHeader(console);
-  exporter::WriteDigitHeader(run.channels, digitHeader, run.corners);
-  const exporter::SiteHeader siteHeader = exporter::AskSiteHeader(console);
-  exporter::WriteSiteHeader(run.channels, siteHeader);
+  output.WriteDigitHeader(AskDigitHeader(console), run.corners);
+  output.WriteSiteHeader(AskSiteHeader(console));
 
-  exporter::ConsoleMessages messages(console, &report.lines);
+  ConsoleMessages messages(console, &report.lines);
+  ConsoleItemReport itemReport(console, messages);
   exporter::Conversion conversion{
-      run.channels,   *run.database,  console,
-      run.databaseKind, run.itemCount, run.parameters,
-      run.previousProjectionCode, run.setup, messages,
+      output,         *run.database,  run.databaseKind,
+      run.itemCount,  run.parameters, run.previousProjectionCode,
+      run.setup,      messages,       itemReport,
       run.points,     report.figures,
   };
   report.converted = true;
@@ -192,7 +187,7 @@ int StopOnFailure(RunState& run, const std::string& what,
   }
   console.WriteLine(what);
   console.WriteLine(where);
-  console.Write(kHitKeyToReturn);
+  console.Write(texts::kHitKeyToReturn);
   console.Flush();
   CloseQuietly(run.channels);
   console.WaitKey();
@@ -201,25 +196,24 @@ int StopOnFailure(RunState& run, const std::string& what,
 
 int StopOnFileFailure(RunState& run, const files::FileFailure& failure) {
   std::string what = files::FailureText(failure.code);
-  if (what.empty()) what = "ERROR " + std::to_string(failure.code);
-  const std::string where = std::string("WHILE ") +
-                            OperationVerb(failure.operation) + " " +
+  if (what.empty()) what = std::string(texts::kErrorNumber) + std::to_string(failure.code);
+  const std::string where = std::string(texts::kWhile) +
+                            std::string(OperationVerb(failure.operation)) + " " +
                             failure.fileName;
   return StopOnFailure(run, what, where);
 }
 
 int StopOnParameterFailure(RunState& run,
                            const projlib::ParameterFileFailure& failure) {
-  const std::string where =
-      "WHILE READING " + failure.item + " FROM " + failure.fileName;
+  const std::string where = std::string(texts::kReadingItem) + failure.item +
+                            std::string(texts::kFromFile) + failure.fileName;
   return StopOnFailure(run, failure.text, where);
 }
 
 int StopOnInputEnded(RunState& run, const console::InputEnded& ended) {
   CloseQuietly(run.channels);
   console::RestoreTerminal();
-  std::fprintf(stderr, "quintaro: the input ended at \"%s\"\n",
-               ended.question.c_str());
+  std::fprintf(stderr, texts::kInputEndedFormat, ended.question.c_str());
   return kExitInputEnded;
 }
 

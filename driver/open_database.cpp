@@ -9,9 +9,9 @@
 
 #include "console/answers.h"
 #include "driver/run_report.h"
-#include "driver/steps.h"
-#include "mapdb/records.h"
+#include "driver/texts.h"
 #include "format/upper.h"
+#include "mapdb/records.h"
 
 namespace quintaro::driver {
 
@@ -19,9 +19,6 @@ namespace {
 
 constexpr const char* kIndexExtension = ".NDX";
 constexpr const char* kCoordinateExtension = ".LSF";
-constexpr const char* kNotFound = "FILE NOT FOUND: ";
-constexpr const char* kKindPrompt = "IS THIS A GEODETIC OR CARTESIAN DATA BASE?(G/C): ";
-constexpr const char* kInvalidKind = "INVALID RESPONSE-USE G OR C";
 
 bool Missing(const std::string& path) {
   struct stat st {};
@@ -31,11 +28,11 @@ bool Missing(const std::string& path) {
 char AskKind(console::Console& console) {
   for (;;) {
     console.LineEnd();
-    const std::string answer = format::UpperAscii(console::AskText(console, kKindPrompt));
+    const std::string answer = format::UpperAscii(console::AskText(console, texts::kKindPrompt));
     if (answer.size() == 1 && (answer[0] == mapdb::kGeodetic || answer[0] == mapdb::kCartesian)) {
       return answer[0];
     }
-    console.WriteLine(kInvalidKind);
+    console.WriteLine(texts::kInvalidKind);
   }
 }
 
@@ -65,7 +62,7 @@ class CloseOnExit {
 
 void ShowUnreadable(console::Console& console, mapdb::HeaderStatus problem) {
   console.WriteLine(HeaderProblemText(problem));
-  console.WriteLine(kReturningForReentry);
+  console.WriteLine(texts::kReturningForReentry);
 }
 
 OpenedDatabase OpenDatabase(files::Channels& channels, console::Console& console,
@@ -78,7 +75,7 @@ OpenedDatabase OpenDatabase(files::Channels& channels, console::Console& console
 
   OpenedDatabase opened;
   auto notFound = [&](const std::string& name) {
-    console.WriteLine(std::string(kNotFound) + name);
+    console.WriteLine(std::string(texts::kNotFound) + name);
     opened.outcome = OpenOutcome::kMissing;
     return opened;
   };

@@ -6,12 +6,11 @@
 
 #include "console/answers.h"
 #include "console/screen.h"
+#include "driver/texts.h"
 
 namespace quintaro::driver {
 namespace {
 
-constexpr const char* kInvalidProjection =
-    "INVALID PROJECTION - HIT ANY KEY TO CONTINUE";
 constexpr int kInvalidProjectionRow = console::kStatusRow;
 constexpr int kInvalidProjectionColumn = 1;
 constexpr int kInvalidProjectionCursorColumn = 78;
@@ -33,10 +32,10 @@ class ChannelSource : public projlib::ParameterSource {
 
 void ReportInvalidCode(console::Console& console) {
   console.Locate(kInvalidProjectionRow, kInvalidProjectionColumn);
-  console.Write(kInvalidProjection);
+  console.Write(texts::kInvalidProjection);
   console.Locate(kInvalidProjectionRow, kInvalidProjectionCursorColumn);
   console.Flush();
-  console::WaitForKey(console, kInvalidProjection);
+  console::WaitForKey(console, texts::kInvalidProjection);
 }
 
 }  // namespace

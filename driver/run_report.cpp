@@ -3,14 +3,14 @@
 
 #include <string_view>
 
+#include "driver/console_report.h"
+#include "driver/texts.h"
+
 namespace quintaro::driver {
 
 namespace {
 
-constexpr std::string_view kIndexEndsBeforeHeader = "THE INDEX FILE ENDS BEFORE ITS HEADER";
-constexpr std::string_view kCoordinatesEndBeforeCorners =
-    "THE COORDINATE FILE ENDS BEFORE ITS MAP CORNERS";
-constexpr std::string_view kCannotRead = "CANNOT BE READ";
+using namespace texts;
 
 std::string Count(std::int64_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
@@ -20,8 +20,8 @@ std::string Count(std::int64_t n, std::string_view one, std::string_view many) {
 
 std::string_view HeaderProblemText(mapdb::HeaderStatus status) {
   switch (status) {
-    case mapdb::HeaderStatus::kIndexEndsBeforeHeader: return kIndexEndsBeforeHeader;
-    case mapdb::HeaderStatus::kCoordinatesEndBeforeCorners: return kCoordinatesEndBeforeCorners;
+    case mapdb::HeaderStatus::kIndexEndsBeforeHeader: return texts::kIndexEndsBeforeHeader;
+    case mapdb::HeaderStatus::kCoordinatesEndBeforeCorners: return texts::kCoordinatesEndBeforeCorners;
     case mapdb::HeaderStatus::kRead:
     case mapdb::HeaderStatus::kReadFailed: break;
   }
@@ -46,19 +46,19 @@ bool RunReport::AnyDamage() const {
 }
 
 std::string RunReport::SummaryLine(const DatabaseReport& report) {
-  std::string line = report.name + ": ";
+  std::string line = report.name + std::string(kNameEnd);
   if (report.unreadable) return line + std::string(kCannotRead);
   const exporter::ConversionFigures& f = report.figures;
-  line += Count(f.tally.items, "ITEM", "ITEMS") + ", " +
-          Count(f.tally.points - f.refusedPoints, "POINT", "POINTS") + " WRITTEN, " +
-          Count(f.refusedPoints, "POINT", "POINTS") + " REFUSED, ";
-  if (!report.Damaged()) return line + "NO DAMAGE";
-  line += "DAMAGE: " + Count(f.tally.damagedItems, "ITEM", "ITEMS") + " MISSING " +
-          Count(f.tally.missingPoints, "POINT", "POINTS");
+  line += Count(f.tally.items, kItem, kItems) + std::string(kListSeparator) +
+          Count(f.tally.points - f.refusedPoints, kPoint, kPoints) + std::string(kWritten) +
+          Count(f.refusedPoints, kPoint, kPoints) + std::string(kRefused);
+  if (!report.Damaged()) return line + std::string(kNoDamage);
+  line += std::string(kDamage) + Count(f.tally.damagedItems, kItem, kItems) +
+          std::string(kMissing) + Count(f.tally.missingPoints, kPoint, kPoints);
   if (f.indexEnds) {
-    std::string ends = exporter::IndexEndsLine(f.indexItems);
+    std::string ends = IndexEndsLine(f.indexItems);
     ends.erase(ends.find_last_not_of(' ') + 1);
-    line += ", " + ends;
+    line += std::string(kListSeparator) + ends;
   }
   return line;
 }

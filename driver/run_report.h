@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "export/export.h"
+#include "export/item_loop.h"
 #include "mapdb/database.h"
 
 namespace quintaro::driver {

@@ -1,12 +1,12 @@
-// The header dialogue of the digit file and the site file, and their header
-// lines.
+// The header lines of the digit file (the eight answers, the four edges,
+// the threshold and the VERTI line) and of the site file (name and
+// description).
 #include <array>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "console/answers.h"
-#include "export/export.h"
+#include "export/grass_files.h"
 #include "format/template.h"
 
 namespace quintaro::exporter {
@@ -14,22 +14,6 @@ namespace {
 
 using format::FieldValue;
 using format::Overflow;
-
-constexpr std::string_view kDigitHeaderTitle =
-    "FOLLOWING QUESTION ARE FOR THE HEADER SECTION OF THE DIGIT FILE";
-constexpr std::string_view kSiteHeaderTitle =
-    "FOLLOWING QUESTIONS ARE FOR THE SITE FILE";
-
-constexpr std::string_view kOrganizationPrompt = "ENTER ORGANIZATION(30 CHAR MAX.): ";
-constexpr std::string_view kDigitDatePrompt = "ENTER DIGIT DATE(20 CHARS MAX): ";
-constexpr std::string_view kDigitNamePrompt = "ENTER DIGIT NAME(20 CHARS MAX):";
-constexpr std::string_view kMapNamePrompt = "ENTER MAP NAME(40 CHARS MAX):";
-constexpr std::string_view kMapDatePrompt = "ENTER MAP DATE(MM/DD/YY): ";
-constexpr std::string_view kMapScalePrompt = "ENTER MAP SCALE(INTEGER): ";
-constexpr std::string_view kOtherInfoPrompt = "ENTER OTHER INFO (73 CHARACTERS MAX):";
-constexpr std::string_view kZonePrompt = "ENTER ZONE(INTEGER): ";
-constexpr std::string_view kSiteNamePrompt = "ENTER NAME: ";
-constexpr std::string_view kSiteDescriptionPrompt = "ENTER DESCRIPTION: ";
 
 // Digit-file header lines 1 to 8; the text fields are a backslash, blanks and
 // a backslash.
@@ -67,13 +51,6 @@ constexpr std::string_view kNorthEdgeLabel = "NORTH EDGE:";
 constexpr std::string_view kSiteNameTag = "name|";
 constexpr std::string_view kSiteDescriptionTag = "desc|";
 
-std::string AskLimited(console::Console& console, std::string_view prompt,
-                       std::size_t limit) {
-  std::string answer = console::AskText(console, prompt);
-  if (answer.size() > limit) answer.resize(limit);
-  return answer;
-}
-
 void WriteTemplateLine(files::Channels& channels, int channel,
                        std::string_view templ,
                        std::span<const FieldValue> values) {
@@ -107,22 +84,6 @@ void WritePlainLine(files::Channels& channels, int channel,
 
 }  // namespace
 
-DigitHeader AskDigitHeader(console::Console& console) {
-  console.Clear();
-  console.WriteLine(kDigitHeaderTitle);
-  console.LineEnd();
-  DigitHeader header;
-  header.organization = AskLimited(console, kOrganizationPrompt, kOrganizationLimit);
-  header.digitDate = AskLimited(console, kDigitDatePrompt, kDigitDateLimit);
-  header.digitName = AskLimited(console, kDigitNamePrompt, kDigitNameLimit);
-  header.mapName = AskLimited(console, kMapNamePrompt, kMapNameLimit);
-  header.mapDate = AskLimited(console, kMapDatePrompt, kMapDateLimit);
-  header.mapScale = console::AskSingle(console, kMapScalePrompt);
-  header.otherInfo = AskLimited(console, kOtherInfoPrompt, kOtherInfoLimit);
-  header.headerZone = console::AskInteger(console, kZonePrompt);
-  return header;
-}
-
 void WriteDigitHeader(files::Channels& channels, const DigitHeader& header,
                       const MapCorners& corners) {
   WriteTextLine(channels, kDigitChannel, kOrganizationTemplate, header.organization);
@@ -145,16 +106,6 @@ void WriteDigitHeader(files::Channels& channels, const DigitHeader& header,
   WriteEdgeLine(channels, kNorthEdgeLabel, corners.northEdge);
   WritePlainLine(channels, kDigitChannel, kMapThreshLine);
   WritePlainLine(channels, kDigitChannel, kVertiLine);
-}
-
-SiteHeader AskSiteHeader(console::Console& console) {
-  console.Clear();
-  console.WriteLine(kSiteHeaderTitle);
-  console.LineEnd();
-  SiteHeader header;
-  header.siteName = console::AskText(console, kSiteNamePrompt);
-  header.siteDescription = console::AskText(console, kSiteDescriptionPrompt);
-  return header;
 }
 
 void WriteSiteHeader(files::Channels& channels, const SiteHeader& header) {

@@ -12,7 +12,7 @@
 #include <span>
 #include <string_view>
 
-#include "export/export.h"
+#include "export/grass_files.h"
 #include "format/fast.h"
 
 namespace quintaro::exporter {
@@ -53,15 +53,13 @@ char* Append(char* out, std::string_view text) {
   return out;
 }
 
-// FormatCoordinateField is that field for 2 decimals, unmarked: it takes its
-// own quick road where the width allows and FormatNumberField elsewhere.
+// FormatCoordinateField is the number field for 2 decimals, unmarked: it
+// takes its own quick road where the width allows and FormatNumberField
+// elsewhere.
+static_assert(kCoordinateDecimals == 2 && kFileOverflow == Overflow::kUnmarked,
+              "the coordinate fields are FormatCoordinateField's");
 char* AppendCoordinate(char* out, double value, int width) {
-  if constexpr (kCoordinateDecimals == 2 && kFileOverflow == Overflow::kUnmarked) {
-    return format::FormatCoordinateField(out, value, width);
-  } else {
-    return FormatNumberField(out, value, false, width, kCoordinateDecimals,
-                             kFileOverflow);
-  }
+  return format::FormatCoordinateField(out, value, width);
 }
 
 char* AppendInteger(char* out, float value, int width) {
@@ -91,7 +89,7 @@ void WriteVectorRecord(files::Channels& channels, std::int16_t pointCount,
   p = FormatNumberField(p, pointCount, false, kCountWidth, 0, Overflow::kUnmarked);
   p = Append(p, kLineEnd);
   Send(channels, kDigitChannel, p);
-  const int count = pointCount < kMaxPoints ? pointCount : kMaxPoints;
+  const int count = pointCount < mapdb::kPointBufferSize ? pointCount : mapdb::kPointBufferSize;
   // The point lines are built in the channel's block buffer itself while it
   // has room for the widest line; the one line that crosses the end of a
   // block goes through the line buffer.

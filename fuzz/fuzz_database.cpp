@@ -15,9 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "driver/console_report.h"
+#include "driver/map_extent.h"
 #include "driver/open_database.h"
-#include "driver/steps.h"
-#include "export/export.h"
+#include "driver/run_state.h"
+#include "export/grass_files.h"
+#include "export/item_loop.h"
 #include "files/channels.h"
 #include "fuzz/support/fuzz_support.h"
 #include "mapdb/database.h"
@@ -53,10 +56,6 @@ constexpr ParameterSet kSets[] = {
     {5, {0, 1e308, 1e-308, 1e308}},
 };
 
-class NoMessages : public projlib::Messages {
- public:
-  void Line(std::string_view) override {}
-};
 
 void CheckOutputs(const std::string& base) {
   for (const char* extension : {".DIG", ".ATT", ".SIT"}) {
@@ -109,9 +108,10 @@ bool Convert(driver::RunState& run, const std::string& base, std::string_view in
   Require((status == mapdb::HeaderStatus::kRead) == (coordinates.size() >= cornerBytes),
           "the header's status disagrees with the coordinate file's size");
   if (status != mapdb::HeaderStatus::kRead) return false;
-  run.channels.OpenForWriting(exporter::kDigitChannel, base + ".DIG");
-  run.channels.OpenForWriting(exporter::kAttributeChannel, base + ".ATT");
-  run.channels.OpenForWriting(exporter::kSiteChannel, base + ".SIT");
+  exporter::GrassFiles output(run.channels);
+  for (const exporter::OutputFile& file : output.Files()) {
+    run.channels.OpenForWriting(file.channel, base + std::string(file.extension));
+  }
   run.itemCount = header.itemCount;
   for (int i = 1; i <= 4; ++i) {
     for (int k = 1; k <= 2; ++k) run.corners.storedCorner[i][k] = header.storedCorner[i][k];
@@ -124,19 +124,18 @@ bool Convert(driver::RunState& run, const std::string& base, std::string_view in
   digit.organization = "FUZZ";
   digit.mapName = "DAMAGED";
   digit.mapScale = 24000;
-  exporter::WriteDigitHeader(run.channels, digit, run.corners);
-  exporter::WriteSiteHeader(run.channels, exporter::SiteHeader{"SITES", "FROM THE FUZZER"});
+  output.WriteDigitHeader(digit, run.corners);
+  output.WriteSiteHeader(exporter::SiteHeader{"SITES", "FROM THE FUZZER"});
 
-  exporter::ConsoleMessages messages(run.console);
+  driver::ConsoleMessages messages(run.console);
+  driver::ConsoleItemReport report(run.console, messages);
   exporter::ConversionFigures figures;
-  exporter::Conversion conversion{run.channels,   *run.database,  run.console,
-                                  run.databaseKind, run.itemCount, run.parameters,
-                                  run.previousProjectionCode, run.setup, messages,
+  exporter::Conversion conversion{output,         *run.database,  run.databaseKind,
+                                  run.itemCount,  run.parameters, run.previousProjectionCode,
+                                  run.setup,      messages,       report,
                                   run.points,     figures};
   exporter::ConvertItems(conversion);
-  run.channels.Close(exporter::kDigitChannel);
-  run.channels.Close(exporter::kAttributeChannel);
-  run.channels.Close(exporter::kSiteChannel);
+  for (const exporter::OutputFile& file : output.Files()) run.channels.Close(file.channel);
   CheckOutputs(base);
   const mapdb::DamageTally held = HeldPoints(index, coordinates, run.databaseKind);
   Require(figures.tally.items == held.items, "the loop took other items than the index holds");

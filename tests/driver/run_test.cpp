@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/driver.h"
-#include "driver/steps.h"
+#include "driver/title_screen.h"
 #include "tests/driver/run_support.h"
 #include "tests/support/scripted_console.h"
 

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "export/export.h"
+#include "export/grass_files.h"
+#include "export/item_loop.h"
 #include "tests/export/export_fixture.h"
 #include "tests/support/scripted_console.h"
 

@@ -1,6 +1,6 @@
 // Shared helpers of the export tests: the three output files on a temporary
 // directory, a database opened on channels 2 and 3, and the item loop run on
-// them.
+// them, reporting to the console as a run does.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "driver/open_database.h"
-#include "export/export.h"
-#include "files/channels.h"
 #include "driver/channel_records.h"
+#include "driver/console_report.h"
+#include "driver/open_database.h"
+#include "export/grass_files.h"
+#include "export/item_loop.h"
+#include "files/channels.h"
 #include "mapdb/database.h"
 #include "projlib/projlib.h"
 #include "tests/support/dorva_writer.h"
@@ -80,12 +82,14 @@ inline void RunItemLoop(OutputFiles& files, console::Console& console,
                         char kind, LoopState& state) {
   mapdb::DatabaseHeader header;
   EXPECT_EQ(files.database.ReadHeader(kind, header), mapdb::HeaderStatus::kRead);
-  ConsoleMessages messages(console);
-  Conversion conversion{files.channels,   files.database,
-                        console,          kind,
-                        header.itemCount, state.parameters,
-                        state.previousProjectionCode, state.setup,
-                        messages,         state.points,
+  GrassFiles output(files.channels);
+  driver::ConsoleMessages messages(console);
+  driver::ConsoleItemReport report(console, messages);
+  Conversion conversion{output,           files.database,
+                        kind,             header.itemCount,
+                        state.parameters, state.previousProjectionCode,
+                        state.setup,      messages,
+                        report,           state.points,
                         state.figures};
   ConvertItems(conversion);
 }

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "export/export.h"
+#include "driver/header_dialogues.h"
+#include "export/grass_files.h"
 #include "tests/export/export_fixture.h"
 #include "tests/support/scripted_console.h"
 
@@ -82,9 +83,9 @@ TEST(GoldenFiles, EveryClassOfItem) {
   corners.eastEdge = 3100;
   corners.southEdge = 0;
   corners.northEdge = 31;
-  const DigitHeader digitHeader = AskDigitHeader(console);
+  const DigitHeader digitHeader = driver::AskDigitHeader(console);
   WriteDigitHeader(files.channels, digitHeader, corners);
-  WriteSiteHeader(files.channels, AskSiteHeader(console));
+  WriteSiteHeader(files.channels, driver::AskSiteHeader(console));
   LoopState state;
   testing::RunItemLoop(files, console, kind, state);
 
@@ -123,8 +124,8 @@ TEST(GoldenFiles, HeaderLimitsAndRefusedAnswers) {
   corners.eastEdge = -0.5;
   corners.southEdge = 1e10;
   corners.northEdge = 0;
-  WriteDigitHeader(files.channels, AskDigitHeader(console), corners);
-  WriteSiteHeader(files.channels, AskSiteHeader(console));
+  WriteDigitHeader(files.channels, driver::AskDigitHeader(console), corners);
+  WriteSiteHeader(files.channels, driver::AskSiteHeader(console));
   EXPECT_EQ(console.LinesLeft(), 0u);
   EXPECT_EQ(files.Read(".DIG"), ReadGolden("LIMITS.DIG"));
   EXPECT_EQ(files.Read(".SIT"), ReadGolden("LIMITS.SIT"));

@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "export/export.h"
+#include "export/grass_files.h"
 #include "tests/export/export_fixture.h"
-#include "tests/support/scripted_console.h"
 
 namespace quintaro::exporter {
 namespace {
@@ -172,41 +171,6 @@ TEST(DigitHeaderLines, NumberAndEdgeLines) {
     EXPECT_EQ(lines[c.line - 1], c.expected);
     EXPECT_EQ(lines[12], "MAP THRESH:           0.0");
     EXPECT_EQ(lines[13], "VERTI:");
-  }
-}
-
-// The eight answers of the digit-file header, one of them replaced per case.
-TEST(DigitHeaderDialogue, LimitsAreAppliedAfterReading) {
-  struct Case {
-    std::size_t answer;  // 0-based question number
-    std::string typed;
-    std::string DigitHeader::*field;
-    std::string kept;
-  };
-  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  const std::string seventy = std::string(70, 'X');
-  const Case cases[] = {
-      {0, alphabet.substr(0, 29), &DigitHeader::organization, alphabet.substr(0, 29)},
-      {0, alphabet.substr(0, 30), &DigitHeader::organization, alphabet.substr(0, 29)},
-      {1, alphabet.substr(0, 19), &DigitHeader::digitDate, alphabet.substr(0, 19)},
-      {1, alphabet.substr(0, 20), &DigitHeader::digitDate, alphabet.substr(0, 19)},
-      {2, alphabet.substr(0, 20), &DigitHeader::digitName, alphabet.substr(0, 19)},
-      {3, alphabet + "ABCD", &DigitHeader::mapName, alphabet + "ABCD"},
-      {3, alphabet + "ABCDE", &DigitHeader::mapName, alphabet + "ABCD"},
-      {4, "12/31/1999X", &DigitHeader::mapDate, "12/31/1999"},
-      {4, "NOT A DATE", &DigitHeader::mapDate, "NOT A DATE"},
-      {6, seventy + "ABC", &DigitHeader::otherInfo, seventy + "ABC"},
-      {6, seventy + "ABCD", &DigitHeader::otherInfo, seventy + "ABC"},
-      {0, "\"SMITH, JONES\"", &DigitHeader::organization, "SMITH, JONES"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
-    std::vector<std::string> lines = {"ORG", "DATE", "NAME", "MAP", "DAY", "1", "INFO", "2"};
-    lines[c.answer] = c.typed;
-    testsupport::ScriptedConsole console(lines);
-    const DigitHeader header = AskDigitHeader(console);
-    EXPECT_EQ(header.*(c.field), c.kept);
-    EXPECT_EQ(console.LinesLeft(), 0u);
   }
 }
 

@@ -1,47 +1,27 @@
 // The item conversion loop: every item of the database in turn, its points
 // loaded (and projected for a geodetic database), classified by type code
-// and written through the record writers. The database model decides what
-// an item is and which of its points the coordinate file holds; the loop
-// writes them and says what it found.
+// and written through the output. The database model decides what an item
+// is and which of its points the coordinate file holds; the loop writes
+// them and reports what it found.
+#include "export/item_loop.h"
+
 #include <cmath>
 #include <cstdint>
-#include <string>
-#include <string_view>
+#include <optional>
 
-#include "console/screen.h"
-#include "export/export.h"
-#include "format/plain.h"
 #include "mapdb/output_points.h"
 #include "projlib/item_points.h"
 
 namespace quintaro::exporter {
 namespace {
 
-constexpr std::string_view kShortItemMessage = " CONTAINS LESS THAN 2 POINTS";
-constexpr std::string_view kDamagedItemHas = " HAS ";
-constexpr std::string_view kDamagedItemOf = " OF ITS ";
-constexpr std::string_view kDamagedItemPoints = " POINTS IN THE COORDINATE FILE";
-constexpr std::string_view kIndexEndsAfter = "THE INDEX FILE ENDS AFTER ITEM";
-constexpr int kProgressColumn = 1;
-
-// The counter stands on row 25 while messages (short items, refused points)
-// keep flowing where they were: the cursor goes back after the counter.
-// The item counter is a 4-byte real: item k shows as the float k.
-void ShowProgress(console::Console& console, float item) {
-  const int row = console.Screen().Row();
-  const int column = console.Screen().Column();
-  console.Locate(console::kStatusRow, kProgressColumn);
-  console.Write(format::PlainNumber(item));
-  console.Locate(row, column);
-}
-
 // The stored points of the geodetic item being loaded (x longitude, y
 // latitude) and the projection's refusals. One item at a time, reused:
 // nothing is allocated per item or per point.
 struct ItemPoints {
-  double x[kMaxPoints];
-  double y[kMaxPoints];
-  bool refused[kMaxPoints];
+  double x[mapdb::kPointBufferSize];
+  double y[mapdb::kPointBufferSize];
+  bool refused[mapdb::kPointBufferSize];
 };
 ItemPoints gItem;
 
@@ -81,15 +61,13 @@ std::int16_t LoadPoints(Conversion& c, const mapdb::IndexRecord& record,
 void ConvertVectorItem(Conversion& c, std::int64_t item,
                        const mapdb::IndexRecord& record, char letter,
                        std::int16_t count) {
-  if (count >= mapdb::kFewestRecordPoints) WriteVectorRecord(c.channels, count, c.points);
+  if (count >= mapdb::kFewestRecordPoints) c.output.WriteVectorRecord(count, c.points);
   const std::optional<mapdb::LabelPoint> label =
       mapdb::ChooseLabelPoint(count, c.points.X, c.points.Y);
   if (label) {
-    WriteLabelRecord(c.channels, letter, label->x, label->y, record.typeCode,
-                     record.itemValue);
+    c.output.WriteLabel(letter, label->x, label->y, record.typeCode, record.itemValue);
   } else {
-    c.messages.Line(format::PlainNumber(static_cast<float>(item)) +
-                    std::string(kShortItemMessage));
+    c.report.ShortItem(item);
   }
 }
 
@@ -104,16 +82,16 @@ void ConvertItem(Conversion& c, std::int64_t item,
     case ItemClass::kSiteSeries:
       for (int j = mapdb::FirstOutputPoint(range.itemClass, count); j != 0;
            j = mapdb::NextOutputPoint(range.itemClass, count, j)) {
-        WriteSiteRecord(c.channels, c.points.X[j], c.points.Y[j],
-                        record.typeCode, record.itemValue);
+        c.output.WriteSite(c.points.X[j], c.points.Y[j], record.typeCode,
+                           record.itemValue);
       }
       return;
     case ItemClass::kLabelSeries:
     case ItemClass::kSingleLabel:
       for (int j = mapdb::FirstOutputPoint(range.itemClass, count); j != 0;
            j = mapdb::NextOutputPoint(range.itemClass, count, j)) {
-        WriteLabelRecord(c.channels, range.labelLetter, c.points.X[j],
-                         c.points.Y[j], record.typeCode, record.itemValue);
+        c.output.WriteLabel(range.labelLetter, c.points.X[j], c.points.Y[j],
+                            record.typeCode, record.itemValue);
       }
       return;
     case ItemClass::kNone:
@@ -121,31 +99,12 @@ void ConvertItem(Conversion& c, std::int64_t item,
   }
 }
 
-// After an item of which the coordinate file holds only some points: the
-// item counter as a console number, then what the file holds.
-void ReportDamagedItem(Conversion& c, std::int64_t item, const mapdb::LoadedPoints& loaded) {
-  c.messages.Line(format::PlainNumber(static_cast<float>(item)) +
-                  std::string(kDamagedItemHas) + std::to_string(loaded.held) +
-                  std::string(kDamagedItemOf) + std::to_string(loaded.count) +
-                  std::string(kDamagedItemPoints));
-}
-
 }  // namespace
 
-void ConsoleMessages::Line(std::string_view text) {
-  console_.WriteLine(text);
-  if (kept_ != nullptr) kept_->emplace_back(text);
-}
-
-std::string IndexEndsLine(std::int64_t itemsHeld) {
-  return std::string(kIndexEndsAfter) + format::PlainNumber(static_cast<float>(itemsHeld));
-}
-
 void ConvertItems(Conversion& c) {
-  c.console.Clear();
+  c.report.Begin();
   mapdb::Database& database = c.database;
   const std::int64_t lastItem = database.CountedItems();
-  const bool live = c.console.LiveProgress();
   // Item k is index record k + 1; the items end before the first record
   // that the index file does not hold, so a damaged ItemCount (1e30) never
   // walks 2^53 items.
@@ -161,21 +120,21 @@ void ConvertItems(Conversion& c) {
       if (const ItemClassRange* range = ClassifyItem(record.typeCode)) {
         ConvertItem(c, item, record, *range, count);
       }
-      if (loaded.Damaged()) ReportDamagedItem(c, item, loaded);
+      if (loaded.Damaged()) c.report.DamagedItem(item, loaded);
     }
-    if (live) ShowProgress(c.console, static_cast<float>(item));
+    c.report.ItemDone(static_cast<float>(item));
   }
   const std::int64_t itemsHeld = item - 1;
   c.figures.indexItems = itemsHeld;
   if (itemsHeld < lastItem) {
     // The last number shown is the last item there is.
-    if (!live && itemsHeld >= 1) ShowProgress(c.console, static_cast<float>(itemsHeld));
+    if (itemsHeld >= 1) c.report.LastItem(static_cast<float>(itemsHeld));
     c.figures.indexEnds = true;
-    c.messages.Line(IndexEndsLine(itemsHeld));
+    c.report.IndexEnds(itemsHeld);
     return;
   }
   // The last number is the largest whole number not above ItemCount.
-  if (lastItem >= 1 && !live) ShowProgress(c.console, std::floor(c.itemCount));
+  if (lastItem >= 1) c.report.LastItem(std::floor(c.itemCount));
 }
 
 }  // namespace quintaro::exporter

@@ -1,0 +1,76 @@
+// The item loop: every item of a database in turn, its points loaded (and
+// projected for a geodetic database), classified by type code and written
+// through an output (export/map_output.h). What the operator is told on
+// the way goes through a report that the caller implements.
+#pragma once
+
+#include <cstdint>
+
+#include "export/map_output.h"
+#include "mapdb/classes.h"
+#include "mapdb/database.h"
+#include "mapdb/records.h"
+#include "projlib/projlib.h"
+
+namespace quintaro::exporter {
+
+using projlib::kOutputScale;  // kilometres of the axes to metres
+
+// What an item is, by its type code (the table is the database's own).
+using mapdb::ClassifyItem;
+using mapdb::ItemClass;
+using mapdb::ItemClassRange;
+using mapdb::kItemClasses;
+
+// The last item number the loop converts (mapdb/records.h).
+using mapdb::kMaxItemNumber;
+using mapdb::LastItemNumber;
+
+// What the loop tells as it goes. The item numbers it reports are the
+// loop's counter; the counter's own numbers are 4-byte reals, item k the
+// float k.
+class ItemReport {
+ public:
+  virtual ~ItemReport() = default;
+
+  // Before the first item.
+  virtual void Begin() = 0;
+  // After every item, held or skipped.
+  virtual void ItemDone(float item) = 0;
+  // Once after the last item, when there was one: the number the counter
+  // ends on.
+  virtual void LastItem(float item) = 0;
+  // A vector item left with fewer points than a label needs.
+  virtual void ShortItem(std::int64_t item) = 0;
+  // An item of which the coordinate file holds only some points.
+  virtual void DamagedItem(std::int64_t item, const mapdb::LoadedPoints& loaded) = 0;
+  // The index file holds `itemsHeld` item records, fewer than the count.
+  virtual void IndexEnds(std::int64_t itemsHeld) = 0;
+};
+
+// What the item loop found in a database.
+struct ConversionFigures {
+  mapdb::DamageTally tally;        // items loaded, points held, damage
+  std::int64_t refusedPoints = 0;  // held points that the projection refused
+  std::int64_t indexItems = 0;     // item records that the index file holds
+  bool indexEnds = false;          // fewer of them than ItemCount counts
+};
+
+// What the item loop reads and updates.
+struct Conversion {
+  MapOutput& output;
+  mapdb::Database& database;
+  char kind;  // 'G' or 'C'
+  float itemCount;
+  const projlib::ProjectionParameters& parameters;
+  std::int16_t& previousProjectionCode;
+  projlib::ProjectionSetup& setup;
+  projlib::Messages& messages;  // the projection's lines
+  ItemReport& report;
+  PointBuffer& points;
+  ConversionFigures& figures;
+};
+
+void ConvertItems(Conversion& conversion);
+
+}  // namespace quintaro::exporter
