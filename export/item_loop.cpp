@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "mapdb/item_cursor.h"
 #include "mapdb/output_points.h"
 #include "projlib/item_points.h"
 
@@ -104,16 +105,15 @@ void ConvertItem(Conversion& c, std::int64_t item,
 void ConvertItems(Conversion& c) {
   c.report.Begin();
   mapdb::Database& database = c.database;
-  const std::int64_t lastItem = database.CountedItems();
-  // Item k is index record k + 1; the items end before the first record
-  // that the index file does not hold, so a damaged ItemCount (1e30) never
-  // walks 2^53 items.
-  std::int64_t item = 1;
-  for (; item <= lastItem; ++item) {
-    mapdb::IndexRecord record;
-    const mapdb::ItemStatus status = database.ReadItem(item, record);
-    if (status == mapdb::ItemStatus::kNotHeld) break;
-    if (status == mapdb::ItemStatus::kItem) {
+  mapdb::ItemCursor cursor(database);
+  mapdb::IndexRecord record;
+  // The converter's channels throw their own failures: a read never comes
+  // back failed, but it would end the items like their end.
+  for (mapdb::ItemCursor::Step step;
+       (step = cursor.Next(record)) == mapdb::ItemCursor::Step::kItem ||
+       step == mapdb::ItemCursor::Step::kSkipped;) {
+    const std::int64_t item = cursor.Item();
+    if (step == mapdb::ItemCursor::Step::kItem) {
       mapdb::LoadedPoints loaded;
       const std::int16_t count = LoadPoints(c, record, loaded);
       c.figures.tally.Add(loaded);
@@ -124,17 +124,16 @@ void ConvertItems(Conversion& c) {
     }
     c.report.ItemDone(static_cast<float>(item));
   }
-  const std::int64_t itemsHeld = item - 1;
-  c.figures.indexItems = itemsHeld;
-  if (itemsHeld < lastItem) {
+  c.figures.indexItems = cursor.ItemsHeld();
+  if (cursor.IndexEnds()) {
     // The last number shown is the last item there is.
-    if (itemsHeld >= 1) c.report.LastItem(static_cast<float>(itemsHeld));
+    if (cursor.ItemsHeld() >= 1) c.report.LastItem(static_cast<float>(cursor.ItemsHeld()));
     c.figures.indexEnds = true;
-    c.report.IndexEnds(itemsHeld);
+    c.report.IndexEnds(cursor.ItemsHeld());
     return;
   }
   // The last number is the largest whole number not above ItemCount.
-  if (lastItem >= 1) c.report.LastItem(std::floor(c.itemCount));
+  if (database.CountedItems() >= 1) c.report.LastItem(std::floor(c.itemCount));
 }
 
 }  // namespace quintaro::exporter

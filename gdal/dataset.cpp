@@ -326,8 +326,8 @@ bool Dataset::Summarize() {
   auto item = std::make_unique<Item>();
   std::array<LayerSummary, kLayerCount> summary{};
   damage_ = mapdb::DamageTally{};
-  for (std::int64_t k = 1; k <= reader->LastItem(); ++k) {
-    const ItemReader::Result result = reader->ReadRecord(k, *item);
+  for (;;) {
+    const ItemReader::Result result = reader->Next(*item);
     if (result == ItemReader::Result::kFailed) return false;
     if (result == ItemReader::Result::kEnd) break;
     if (result == ItemReader::Result::kSkipped) continue;

@@ -63,7 +63,22 @@ bool ItemReader::Open() {
              static_cast<long long>(kLastItemNumber));
     lastItem_ = kLastItemNumber;
   }
+  cursor_.emplace(*database_, kLastItemNumber);
   return true;
+}
+
+ItemReader::Result ItemReader::Next(Item& item) {
+  item.loaded = 0;
+  item.points = mapdb::LoadedPoints{};
+  const mapdb::ItemCursor::Step step = cursor_->Next(item.record);
+  item.number = cursor_->Item();
+  switch (step) {
+    case mapdb::ItemCursor::Step::kItem: return Result::kItem;
+    case mapdb::ItemCursor::Step::kSkipped: return Result::kSkipped;
+    case mapdb::ItemCursor::Step::kEnd: return Result::kEnd;
+    case mapdb::ItemCursor::Step::kFailed: break;
+  }
+  return Result::kFailed;
 }
 
 ItemReader::Result ItemReader::ReadRecord(std::int64_t k, Item& item) {

@@ -19,6 +19,7 @@
 #include "gdal/vsi_records.h"
 #include "gdal/capped_warnings.h"
 #include "mapdb/database.h"
+#include "mapdb/item_cursor.h"
 #include "projlib/projlib.h"
 
 namespace quintaro::gdal {
@@ -63,14 +64,19 @@ class ItemReader {
   std::int64_t LastItem() const { return lastItem_; }
 
   enum class Result { kItem, kSkipped, kEnd, kFailed };
-  // Reads the index record of item k (1 to LastItem()) into `item`, with no
-  // points loaded: kSkipped for an item the loop skips, kEnd when the index
-  // file no longer holds it, kFailed (with a CPLError) when the file cannot
-  // be read.
+  // The next item of the walk over the database (mapdb::ItemCursor) into
+  // `item`, with no points loaded: kSkipped for an item the walk skips,
+  // kEnd after the last item, kFailed (with a CPLError) when the file
+  // cannot be read.
+  Result Next(Item& item);
+  // Back to before item 1.
+  void Restart() { cursor_->Restart(); }
+  // The index record of item k (1 to LastItem()), for a read by FID, as
+  // Next would give it.
   Result ReadRecord(std::int64_t k, Item& item);
-  // Loads the points of the item whose record ReadRecord has just read: the
-  // ones the coordinate file holds (a warning names a damaged item). false
-  // (with a CPLError) when the file cannot be read.
+  // Loads the points of the item whose record Next or ReadRecord has just
+  // read: the ones the coordinate file holds (a warning names a damaged
+  // item). false (with a CPLError) when the file cannot be read.
   bool LoadPoints(Item& item);
 
  private:
@@ -79,6 +85,7 @@ class ItemReader {
   VsiRecords indexFile_;
   VsiRecords coordinateFile_;
   std::optional<mapdb::Database> database_;
+  std::optional<mapdb::ItemCursor> cursor_;
   std::int64_t lastItem_ = 0;
   // The stored points of the geodetic item being projected and the
   // projection's refusals: reused, nothing is allocated per item.

@@ -59,7 +59,7 @@ Layer::~Layer() {
 GDALDataset* Layer::GetDataset() { return &dataset_; }
 
 void Layer::ResetReading() {
-  nextItem_ = 1;
+  if (reader_) reader_->Restart();
   nextPoint_ = 0;
   ended_ = false;
 }
@@ -86,9 +86,8 @@ bool Layer::NextItem() {
     }
   }
   const bool pointLayer = IsPointLayer(kind_);
-  while (nextItem_ <= reader_->LastItem()) {
-    const std::int64_t k = nextItem_++;
-    const ItemReader::Result result = reader_->ReadRecord(k, *item_);
+  for (;;) {
+    const ItemReader::Result result = reader_->Next(*item_);
     if (result == ItemReader::Result::kFailed || result == ItemReader::Result::kEnd) break;
     if (result == ItemReader::Result::kSkipped) continue;
     const mapdb::ItemClassRange* range = mapdb::ClassifyItem(item_->record.typeCode);

@@ -52,7 +52,7 @@ class Layer final : public OGRLayer, public OGRGetNextFeatureThroughRaw<Layer> {
 
  private:
   OGRFeature* GetNextRawFeature();
-  // Reads items from nextItem_ on to the next one of this layer with a
+  // Reads items from the reader's walk on to the next one of this layer with a
   // feature; false at the end or on a failure (which ends the layer).
   bool NextItem();
   OGRFeature* MakeFeature(const Item& item, int point) const;
@@ -64,7 +64,6 @@ class Layer final : public OGRLayer, public OGRGetNextFeatureThroughRaw<Layer> {
   // Sequential reading.
   std::unique_ptr<ItemReader> reader_;
   std::unique_ptr<Item> item_;
-  std::int64_t nextItem_ = 1;
   mapdb::ItemClass itemClass_ = mapdb::ItemClass::kNone;
   int nextPoint_ = 0;  // point layers: the next point of item_, 0 for none
   bool ended_ = false;

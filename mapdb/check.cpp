@@ -1,21 +1,20 @@
 // The check of every item and point record of a database.
 #include "mapdb/check.h"
 
+#include "mapdb/item_cursor.h"
+
 namespace quintaro::mapdb {
 
 DatabaseCheck CheckItems(Database& database) {
   DatabaseCheck check;
-  const std::int64_t counted = database.CountedItems();
-  std::int64_t k = 1;
-  for (; k <= counted; ++k) {
-    IndexRecord record;
-    const ItemStatus status = database.ReadItem(k, record);
-    if (status == ItemStatus::kNotHeld) break;
-    if (status == ItemStatus::kFailed) {
+  ItemCursor cursor(database);
+  IndexRecord record;
+  for (ItemCursor::Step step; (step = cursor.Next(record)) != ItemCursor::Step::kEnd;) {
+    if (step == ItemCursor::Step::kFailed) {
       check.failed = true;
       break;
     }
-    if (status == ItemStatus::kSkipped) continue;
+    if (step == ItemCursor::Step::kSkipped) continue;
     LoadedPoints loaded;
     database.CheckPoints(record, loaded);
     if (loaded.failed) {
@@ -24,8 +23,8 @@ DatabaseCheck CheckItems(Database& database) {
     }
     check.tally.Add(loaded);
   }
-  check.indexItems = k - 1;
-  check.indexEnds = !check.failed && check.indexItems < counted;
+  check.indexItems = cursor.ItemsHeld();
+  check.indexEnds = !check.failed && cursor.IndexEnds();
   return check;
 }
 

@@ -3,6 +3,8 @@
 // way (a file that shrinks, short reads, a failure).
 #include "mapdb/database.h"
 
+#include "mapdb/item_cursor.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -134,6 +136,65 @@ TEST(DatabaseItems, EndBeforeTheFirstIndexRecordNotHeld) {
     }
     EXPECT_EQ(database.ReadItem(c.inFile() + 1, record), ItemStatus::kNotHeld);
   }
+}
+
+// The walk that every view takes: skipped items are given as such, the
+// walk ends at the count or before the first index record not held, says
+// which, and a failure ends it for good.
+TEST(ItemCursor, SkipsEndsAndTellsWhy) {
+  DorvaDatabase db{'C'};
+  db.AddItem(5, 1, {{1, 2}});
+  db.AddItem(5, 2, {{1, 2}}).firstRecord = 0;  // no points: skipped
+  db.AddItem(5, 3, {{1, 2}});
+  using Step = ItemCursor::Step;
+  const struct Case {
+    float itemCount;
+    std::size_t indexBytes;
+    std::vector<Step> steps;
+    std::int64_t held;
+    bool ends;
+  } cases[] = {
+      {3, 80, {Step::kItem, Step::kSkipped, Step::kItem, Step::kEnd, Step::kEnd}, 3, false},
+      {2, 80, {Step::kItem, Step::kSkipped, Step::kEnd}, 2, false},
+      {1e30f, 80, {Step::kItem, Step::kSkipped, Step::kItem, Step::kEnd}, 3, true},
+      {3, 79, {Step::kItem, Step::kSkipped, Step::kEnd}, 2, true},
+      {0, 80, {Step::kEnd}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.itemCount << " " << c.indexBytes);
+    DorvaDatabase cut = db;
+    cut.itemCount = c.itemCount;
+    cut.indexBytes = c.indexBytes;
+    Files files = Bytes(cut);
+    Database database(files.index, files.coordinates);
+    DatabaseHeader header;
+    ASSERT_EQ(database.ReadHeader('C', header), HeaderStatus::kRead);
+    ItemCursor cursor(database);
+    for (int pass = 0; pass < 2; ++pass) {
+      IndexRecord record;
+      for (std::size_t i = 0; i < c.steps.size(); ++i) {
+        EXPECT_EQ(cursor.Next(record), c.steps[i]) << i;
+        if (c.steps[i] != Step::kEnd) {
+          EXPECT_EQ(cursor.Item(), static_cast<std::int64_t>(i + 1));
+        }
+      }
+      EXPECT_EQ(cursor.ItemsHeld(), c.held);
+      EXPECT_EQ(cursor.IndexEnds(), c.ends);
+      cursor.Restart();
+    }
+  }
+  // A view's own last item ends the walk sooner, and is no end of the
+  // index.
+  Files files = Bytes(db);
+  Database database(files.index, files.coordinates);
+  DatabaseHeader header;
+  ASSERT_EQ(database.ReadHeader('C', header), HeaderStatus::kRead);
+  ItemCursor cursor(database, 2);
+  IndexRecord record;
+  EXPECT_EQ(cursor.Next(record), Step::kItem);
+  EXPECT_EQ(cursor.Next(record), Step::kSkipped);
+  EXPECT_EQ(cursor.Next(record), Step::kEnd);
+  EXPECT_FALSE(cursor.IndexEnds());
 }
 
 // The points of an item that the coordinate file holds, in order, named:
