@@ -82,10 +82,6 @@ const char* Definition(const char* projName, const ProjectionSetup& s,
   return nullptr;
 }
 
-std::string Naming(const double param[10]) {
-  return ", central meridian " + Longitude(param[3]);
-}
-
 constexpr ParameterItem kItems[] = {
     {ItemForm::kLongitude, "THE CENTRAL MERIDIAN"},  // slot 3
 };
@@ -93,6 +89,7 @@ constexpr ParameterItem kItems[] = {
 }  // namespace
 
 const ProjectionFamily kMercatorFamily = {
-    "Mercator", "merc", Setup, Forward, ForwardBatch, Definition, Naming, kItems};
+    "Mercator", "merc", Setup, Forward, ForwardBatch, Definition, CentralMeridianNaming,
+    kItems};
 
 }  // namespace quintaro::projlib

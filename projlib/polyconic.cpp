@@ -110,10 +110,6 @@ const char* Definition(const char* projName, const ProjectionSetup& s,
   return nullptr;
 }
 
-std::string Naming(const double param[10]) {
-  return ", central meridian " + Longitude(param[3]);
-}
-
 constexpr ParameterItem kItems[] = {
     {ItemForm::kLongitude, "THE CENTRAL MERIDIAN"},  // slot 3
 };
@@ -121,6 +117,7 @@ constexpr ParameterItem kItems[] = {
 }  // namespace
 
 const ProjectionFamily kPolyconicFamily = {
-    "polyconic", "poly", Setup, Forward, ForwardBatch, Definition, Naming, kItems};
+    "polyconic", "poly", Setup, Forward, ForwardBatch, Definition, CentralMeridianNaming,
+    kItems};
 
 }  // namespace quintaro::projlib

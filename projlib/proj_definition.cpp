@@ -102,6 +102,10 @@ std::string Angle(double degrees, char positive, char negative) {
 std::string Longitude(double degrees) { return Angle(degrees, 'E', 'W'); }
 std::string Latitude(double degrees) { return Angle(degrees, 'N', 'S'); }
 
+std::string CentralMeridianNaming(const double param[10]) {
+  return ", central meridian " + Longitude(param[3]);
+}
+
 std::string Degrees(const char* name, double degrees) {
   return std::string(" +") + name + "=" + Number(degrees);
 }

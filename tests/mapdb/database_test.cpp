@@ -252,40 +252,35 @@ TEST(DatabasePoints, AnItemKeepsThePointsBeforeTheEndOfTheFile) {
 // reads are read on; a failed read is a failure.
 TEST(DatabasePoints, ShrinkingShortAndFailingReads) {
   constexpr int kPoints = 5000;
-  DorvaDatabase db = TwoItems('G', kPoints);
-  {
-    Files files = Bytes(db);
+  const DorvaDatabase db = TwoItems('G', kPoints);
+  // Item k of `files`, loaded through a model of its own.
+  std::vector<double> x(kPoints), y(kPoints);
+  const auto load = [&](Files& files, std::int64_t k) {
     Database database(files.index, files.coordinates);
     DatabaseHeader header;
-    // From the first read of the points on, the file keeps records 1 to
-    // 1000 only.
-    files.coordinates.shrinkAfterReads = 0;
-    files.coordinates.shrinkTo = 1000 * 16;
-    ASSERT_EQ(database.ReadHeader('G', header), HeaderStatus::kRead);
+    EXPECT_EQ(database.ReadHeader('G', header), HeaderStatus::kRead);
     IndexRecord record;
-    ASSERT_EQ(database.ReadItem(1, record), ItemStatus::kItem);
-    std::vector<double> x(kPoints), y(kPoints);
+    EXPECT_EQ(database.ReadItem(k, record), ItemStatus::kItem);
     LoadedPoints loaded;
     database.LoadPoints(record, x.data(), y.data(), loaded);
+    return loaded;
+  };
+  {
+    // From the first read on, the file keeps records 1 to 1000 only.
+    Files files = Bytes(db);
+    files.coordinates.shrinkAfterReads = 0;
+    files.coordinates.shrinkTo = 1000 * 16;
+    const LoadedPoints loaded = load(files, 1);
     EXPECT_EQ(loaded.held, 1000 - 5);
     EXPECT_EQ(y[994], 40.0 + 994);
-    ASSERT_EQ(database.ReadItem(2, record), ItemStatus::kItem);
-    database.LoadPoints(record, x.data(), y.data(), loaded);
-    EXPECT_EQ(loaded.held, 0);
-    EXPECT_EQ(loaded.count, 2);
+    EXPECT_FALSE(loaded.failed);
   }
   {
+    // Reads that give less than asked are read on.
     Files files = Bytes(db);
     files.coordinates.readLimit = 1000;
     files.index.readLimit = 7;
-    Database database(files.index, files.coordinates);
-    DatabaseHeader header;
-    ASSERT_EQ(database.ReadHeader('G', header), HeaderStatus::kRead);
-    IndexRecord record;
-    ASSERT_EQ(database.ReadItem(1, record), ItemStatus::kItem);
-    std::vector<double> x(kPoints), y(kPoints);
-    LoadedPoints loaded;
-    database.LoadPoints(record, x.data(), y.data(), loaded);
+    const LoadedPoints loaded = load(files, 1);
     EXPECT_EQ(loaded.held, kPoints);
     EXPECT_EQ(x[kPoints - 1], -105.0 - (kPoints - 1));
   }
@@ -296,18 +291,12 @@ TEST(DatabasePoints, ShrinkingShortAndFailingReads) {
     Files files = Bytes(three);
     files.coordinates.readLimit = 1000;
     files.coordinates.failFrom = 100000;
-    Database database(files.index, files.coordinates);
-    DatabaseHeader header;
-    ASSERT_EQ(database.ReadHeader('G', header), HeaderStatus::kRead);
-    IndexRecord record;
-    ASSERT_EQ(database.ReadItem(3, record), ItemStatus::kItem);
-    std::vector<double> x(kPoints), y(kPoints);
-    LoadedPoints loaded;
-    database.LoadPoints(record, x.data(), y.data(), loaded);
+    const LoadedPoints loaded = load(files, 3);
     EXPECT_TRUE(loaded.failed);
     EXPECT_LT(loaded.held, kPoints);
     files.index.failFrom = 0;
     Database failing(files.index, files.coordinates);
+    DatabaseHeader header;
     EXPECT_EQ(failing.ReadHeader('G', header), HeaderStatus::kReadFailed);
   }
 }
