@@ -1,7 +1,6 @@
 // Checking databases: one line each, as text or as one JSON object.
 #include "app/check_command.h"
 
-#include "app/texts.h"
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "driver/open_database.h"
 #include "driver/run_report.h"
 #include "files/channels.h"
+#include "format/upper.h"
 #include "mapdb/check.h"
 #include "mapdb/database.h"
 
@@ -26,7 +26,7 @@ constexpr std::string_view kCoordinateExtension = ".LSF";
 
 struct Options {
   bool json = false;
-  char kind = 0;  // 0: the index's own letter
+  std::optional<mapdb::DatabaseKind> kind;  // none: the index's own letter
   std::vector<std::string> names;
 };
 
@@ -35,7 +35,7 @@ enum class Status { kClean, kDamaged, kUnreadable };
 struct Result {
   std::string name;
   Status status = Status::kUnreadable;
-  char kind = 0;  // 0 when not known
+  std::optional<mapdb::DatabaseKind> kind;  // none when not known
   float itemCount = 0;
   bool headerRead = false;
   mapdb::DatabaseCheck check;
@@ -97,7 +97,7 @@ std::string TextLine(const Result& r) {
   std::string line = r.name + ": ";
   if (r.status == Status::kUnreadable) return line + std::string(kCheckUnreadableLine) + r.reason;
   const mapdb::DamageTally& t = r.check.tally;
-  line += std::string(r.kind == mapdb::kGeodetic ? kCheckGeodetic : kCheckCartesian) +
+  line += std::string(r.kind == mapdb::DatabaseKind::kGeodetic ? kCheckGeodetic : kCheckCartesian) +
           ", ItemCount " + Real(r.itemCount) + ", " + std::to_string(r.check.indexItems) +
           " item records in the index, " + std::to_string(t.points) + " points, " +
           std::to_string(t.damagedItems) + " damaged items, " +
@@ -109,7 +109,7 @@ std::string JsonLine(const Result& r) {
   const bool known = r.status != Status::kUnreadable;
   auto number = [&](std::int64_t value) { return known ? std::to_string(value) : "null"; };
   std::string line = "{\"database\": " + JsonString(r.name) + ", \"kind\": ";
-  line += r.kind != 0 ? JsonString(std::string(1, r.kind)) : "null";
+  line += r.kind ? JsonString(std::string(1, mapdb::KindLetter(*r.kind))) : "null";
   line += ", \"header_items\": " + (r.headerRead ? Real(r.itemCount) : std::string("null"));
   line += ", \"index_items\": " + number(r.check.indexItems);
   line += ", \"points\": " + number(r.check.tally.points);
@@ -128,7 +128,7 @@ std::string FailureReason(const files::FileFailure& failure) {
          ": " + text;
 }
 
-Result CheckOne(const std::string& name, char givenKind) {
+Result CheckOne(const std::string& name, std::optional<mapdb::DatabaseKind> givenKind) {
   Result r;
   r.name = name;
   files::Channels channels;
@@ -144,17 +144,15 @@ Result CheckOne(const std::string& name, char givenKind) {
     mapdb::IndexHeader header;
     mapdb::HeaderStatus status = database.ReadIndexHeader(header);
     if (status == mapdb::HeaderStatus::kRead) {
-      r.kind = header.kindLetter == mapdb::kGeodetic || header.kindLetter == mapdb::kCartesian
-                   ? header.kindLetter
-                   : givenKind;
-      if (r.kind == 0) {
+      r.kind = header.Kind() ? header.Kind() : givenKind;
+      if (!r.kind) {
         r.itemCount = header.itemCount;
         r.headerRead = true;
         r.reason = indexPath + ": " + std::string(kCheckNoKind);
         return r;
       }
       mapdb::DatabaseHeader full;
-      status = database.ReadHeader(r.kind, full);
+      status = database.ReadHeader(*r.kind, full);
     }
     if (status != mapdb::HeaderStatus::kRead) {
       const bool indexShort = status == mapdb::HeaderStatus::kIndexEndsBeforeHeader;
@@ -190,9 +188,10 @@ int CheckDatabases(int argc, char** argv) {
       options.json = true;
     } else if (!optionsEnded && arg == "--kind") {
       if (i + 1 >= argc) return Usage();
-      const std::string_view kind = argv[++i];
-      if (kind != "G" && kind != "C" && kind != "g" && kind != "c") return Usage();
-      options.kind = static_cast<char>(kind[0] & ~0x20);
+      const std::string letter = format::UpperAscii(argv[++i]);
+      const auto kind = letter.size() == 1 ? mapdb::KindFromLetter(letter[0]) : std::nullopt;
+      if (!kind) return Usage();
+      options.kind = kind;
     } else if (!optionsEnded && arg == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {

@@ -51,7 +51,7 @@ void BM_ReadPointRecords(benchmark::State& state) {
   quintaro::driver::ChannelRecords coordinates(channels, 3);
   quintaro::mapdb::Database database(index, coordinates);
   quintaro::mapdb::DatabaseHeader header;
-  if (database.ReadHeader(quintaro::mapdb::kGeodetic, header) !=
+  if (database.ReadHeader(quintaro::mapdb::DatabaseKind::kGeodetic, header) !=
       quintaro::mapdb::HeaderStatus::kRead) {
     std::abort();
   }

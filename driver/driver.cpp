@@ -122,7 +122,7 @@ std::optional<int> ConvertOneDatabase(RunState& run) {
   // geodetic database project not one of its corners, the map has no
   // extent: the parameter file is asked for again, and the next one starts
   // from a fresh set-up, with the header and the corners read anew.
-  const bool geodetic = run.databaseKind == mapdb::kGeodetic;
+  const bool geodetic = run.databaseKind == mapdb::DatabaseKind::kGeodetic;
   for (;;) {
     if (geodetic) ReadProjectionFile(run);
     // Every database, and every parameter file, gets a fresh set-up.

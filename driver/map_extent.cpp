@@ -33,7 +33,7 @@ int ComputeMapExtent(RunState& run) {
     double x = 0.0;
     double y = 0.0;
     bool projected = true;
-    if (run.databaseKind == mapdb::kGeodetic) {
+    if (run.databaseKind == mapdb::DatabaseKind::kGeodetic) {
       run.transformInput.longitude = c.storedCorner[i][2];
       run.transformInput.latitude = c.storedCorner[i][1];
       projected = projlib::TransformPoint(

@@ -25,12 +25,12 @@ bool Missing(const std::string& path) {
   return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
-char AskKind(console::Console& console) {
+mapdb::DatabaseKind AskKind(console::Console& console) {
   for (;;) {
     console.LineEnd();
     const std::string answer = format::UpperAscii(console::AskText(console, texts::kKindPrompt));
-    if (answer.size() == 1 && (answer[0] == mapdb::kGeodetic || answer[0] == mapdb::kCartesian)) {
-      return answer[0];
+    if (answer.size() == 1) {
+      if (const auto kind = mapdb::KindFromLetter(answer[0])) return *kind;
     }
     console.WriteLine(texts::kInvalidKind);
   }
@@ -99,8 +99,7 @@ OpenedDatabase OpenDatabase(files::Channels& channels, console::Console& console
   mapdb::IndexHeader header;
   const mapdb::HeaderStatus indexStatus = database.ReadIndexHeader(header);
   if (indexStatus != mapdb::HeaderStatus::kRead) return unreadable(indexStatus);
-  char kind = header.kindLetter;
-  if (kind != mapdb::kGeodetic && kind != mapdb::kCartesian) kind = AskKind(console);
+  const mapdb::DatabaseKind kind = header.Kind() ? *header.Kind() : AskKind(console);
 
   try {
     channels.OpenRandom(kCoordinateChannel, coordinatePath);

@@ -24,7 +24,7 @@ enum class OpenOutcome {
 
 struct OpenedDatabase {
   OpenOutcome outcome = OpenOutcome::kMissing;
-  char kind = 0;  // kOpened: "G" or "C"
+  mapdb::DatabaseKind kind = mapdb::DatabaseKind::kCartesian;  // kOpened: the kind
   mapdb::HeaderStatus problem = mapdb::HeaderStatus::kRead;  // kUnreadable: why
 };
 

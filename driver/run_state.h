@@ -51,7 +51,7 @@ struct RunState {
   RunReport report;
 
   std::string databaseName;
-  char databaseKind = 0;
+  mapdb::DatabaseKind databaseKind = mapdb::DatabaseKind::kCartesian;
   std::string projectionFileName;
   projlib::ProjectionParameters parameters;
   std::int16_t previousProjectionCode = 0;

@@ -43,7 +43,7 @@ std::int16_t ProjectItemPoints(Conversion& c, int count) {
 // goes on.
 std::int16_t LoadPoints(Conversion& c, const mapdb::IndexRecord& record,
                         mapdb::LoadedPoints& loaded) {
-  if (c.kind != mapdb::kGeodetic) {
+  if (c.kind != mapdb::DatabaseKind::kGeodetic) {
     // A Cartesian point is written as read: straight into the buffer.
     c.database.LoadPoints(record, c.points.X + 1, c.points.Y + 1, loaded);
     return static_cast<std::int16_t>(loaded.held);

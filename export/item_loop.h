@@ -60,7 +60,7 @@ struct ConversionFigures {
 struct Conversion {
   MapOutput& output;
   mapdb::Database& database;
-  char kind;  // 'G' or 'C'
+  mapdb::DatabaseKind kind;
   float itemCount;
   const projlib::ProjectionParameters& parameters;
   std::int16_t& previousProjectionCode;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,8 @@ void CheckOutputs(const std::string& base) {
 // items up to the first index record that the index does not hold, and of
 // each item the points up to the first record that the coordinate file does
 // not hold, its record counter a 4-byte real.
-mapdb::DamageTally HeldPoints(std::string_view index, std::string_view coordinates, char kind) {
+mapdb::DamageTally HeldPoints(std::string_view index, std::string_view coordinates,
+                               mapdb::DatabaseKind kind) {
   mapdb::DamageTally tally;
   const auto length = static_cast<std::uint64_t>(mapdb::CoordinateRecordLength(kind));
   const std::uint64_t records = coordinates.size() / length;
@@ -183,27 +185,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     Require(opened.outcome == driver::OpenOutcome::kOpened, "the database did not open");
   }
-  const char kind = opened.outcome == driver::OpenOutcome::kOpened
-                        ? opened.kind
-                        : (bytes[19] == 'G' || bytes[19] == 'C' ? bytes[19] : answer);
-  Require(kind == mapdb::kGeodetic || kind == mapdb::kCartesian, "an unknown kind");
+  const char letter = opened.outcome == driver::OpenOutcome::kOpened
+                          ? mapdb::KindLetter(opened.kind)
+                          : (bytes[19] == 'G' || bytes[19] == 'C' ? bytes[19] : answer);
+  const std::optional<mapdb::DatabaseKind> kind = mapdb::KindFromLetter(letter);
+  Require(kind.has_value(), "an unknown kind");
   const char headerKind = bytes[19];
   if (headerKind == 'G' || headerKind == 'C') {
-    Require(kind == headerKind, "the kind differs from the header's letter");
+    Require(letter == headerKind, "the kind differs from the header's letter");
     Require(console.LinesLeft() == 1, "the kind question was asked for a known kind");
   } else {
-    Require(kind == answer, "the kind answer was not taken");
+    Require(letter == answer, "the kind answer was not taken");
   }
   if (opened.outcome != driver::OpenOutcome::kOpened) {
     // The files stay closed; the model reads them through these channels.
     channels.OpenRandom(driver::kIndexChannel, base + ".NDX");
     channels.OpenRandom(driver::kCoordinateChannel, base + ".LSF");
   }
-  run->databaseKind = kind;
+  run->databaseKind = *kind;
   Convert(*run, base, index, coordinates);
 
   // The same bytes read as the other kind.
-  run->databaseKind = kind == mapdb::kGeodetic ? mapdb::kCartesian : mapdb::kGeodetic;
+  run->databaseKind = *kind == mapdb::DatabaseKind::kGeodetic ? mapdb::DatabaseKind::kCartesian
+                                                              : mapdb::DatabaseKind::kGeodetic;
   Convert(*run, base, index, coordinates);
   channels.CloseAll();
   return 0;

@@ -93,12 +93,12 @@ bool Dataset::Load(GDALOpenInfo* info, const DatabasePair& pair) {
 
   mapdb::IndexHeader index;
   if (!Readable(ReadIndexHeader(files_, index))) return false;
-  if (!ChooseKind(info, index.kindLetter)) return false;
+  if (!ChooseKind(info, index.Kind())) return false;
   if (!Readable(ReadHeader(files_, header_, indexItems_))) return false;
 
   const char* parameters = CSLFetchNameValue(info->papszOpenOptions, kParametersOption);
   if (parameters != nullptr) {
-    if (files_.kind == mapdb::kGeodetic) {
+    if (files_.kind == mapdb::DatabaseKind::kGeodetic) {
       if (!LoadParameters(parameters)) return false;
     } else {
       CPLError(CE_Warning, CPLE_IllegalArg,
@@ -137,41 +137,41 @@ bool Dataset::Readable(mapdb::HeaderStatus status) const {
   return false;
 }
 
-bool Dataset::ChooseKind(GDALOpenInfo* info, char kindLetter) {
+bool Dataset::ChooseKind(GDALOpenInfo* info, std::optional<mapdb::DatabaseKind> told) {
   const char* option = CSLFetchNameValue(info->papszOpenOptions, kKindOption);
-  char asked = 0;
+  std::optional<mapdb::DatabaseKind> asked;
   if (option != nullptr) {
     const std::string upper = format::UpperAscii(option);
-    if (upper.size() != 1 || (upper[0] != mapdb::kGeodetic && upper[0] != mapdb::kCartesian)) {
+    if (upper.size() == 1) asked = mapdb::KindFromLetter(upper[0]);
+    if (!asked) {
       CPLError(CE_Failure, CPLE_IllegalArg,
                "DORVA: the open option %s=%s names no kind: use %s=G (geodetic) or %s=C "
                "(Cartesian)",
                kKindOption, option, kKindOption, kKindOption);
       return false;
     }
-    asked = upper[0];
   }
   // The letter of the index is exact: only upper-case G and C tell the kind.
-  if (kindLetter == mapdb::kGeodetic || kindLetter == mapdb::kCartesian) {
-    files_.kind = kindLetter;
-    if (asked != 0 && asked != kindLetter) {
+  if (told) {
+    files_.kind = *told;
+    if (asked && *asked != *told) {
       CPLError(CE_Warning, CPLE_IllegalArg,
                "DORVA: the index of %s says the database is %s; the open option %s=%c is "
                "not used",
                files_.indexPath.c_str(),
-               kindLetter == mapdb::kGeodetic ? "geodetic (G)" : "Cartesian (C)", kKindOption,
-               asked);
+               *told == mapdb::DatabaseKind::kGeodetic ? "geodetic (G)" : "Cartesian (C)",
+               kKindOption, mapdb::KindLetter(*asked));
     }
     return true;
   }
-  if (asked == 0) {
+  if (!asked) {
     CPLError(CE_Failure, CPLE_OpenFailed,
              "DORVA: the index of %s does not say whether the database is geodetic or "
              "Cartesian: open it with the open option %s=G or %s=C",
              files_.indexPath.c_str(), kKindOption, kKindOption);
     return false;
   }
-  files_.kind = asked;
+  files_.kind = *asked;
   return true;
 }
 
@@ -244,7 +244,7 @@ bool Dataset::LoadParameters(const char* givenPath) {
 }
 
 void Dataset::SetDatabaseMetadata() {
-  SetMetadataItem("KIND", std::string(1, files_.kind).c_str());
+  SetMetadataItem("KIND", std::string(1, mapdb::KindLetter(files_.kind)).c_str());
   SetMetadataItem("ITEM_COUNT", Number(header_.itemCount).c_str());
   // The title's bytes as DOS media hold them, in code page 437.
   SetMetadataItem("TITLE", CodePage437ToUtf8(header_.title).c_str());
@@ -252,7 +252,7 @@ void Dataset::SetDatabaseMetadata() {
   SetMetadataItem("INDEX_ITEMS", std::to_string(indexItems_).c_str());
   // The corners as stored: latitude and longitude in degrees for a geodetic
   // database, x and y for a Cartesian one.
-  const bool geodetic = files_.kind == mapdb::kGeodetic;
+  const bool geodetic = files_.kind == mapdb::DatabaseKind::kGeodetic;
   const char* first = geodetic ? "LATITUDE" : "X";
   const char* second = geodetic ? "LONGITUDE" : "Y";
   for (int i = 1; i <= mapdb::kCorners; ++i) {

@@ -50,7 +50,7 @@ bool ItemReader::Open() {
     return false;
   }
   lastItem_ = database_->IndexItems();
-  if (files_.kind == mapdb::kGeodetic && files_.parameters) {
+  if (files_.kind == mapdb::DatabaseKind::kGeodetic && files_.parameters) {
     // The set-up runs here, not on the first point read: every point then
     // takes the batch road, and an item's points come out the same whichever
     // item a reader loads first (the extent's reader, a layer's, GetFeature's).
@@ -95,7 +95,7 @@ ItemReader::Result ItemReader::ReadRecord(std::int64_t k, Item& item) {
 }
 
 bool ItemReader::LoadPoints(Item& item) {
-  const bool project = files_.kind == mapdb::kGeodetic && files_.parameters;
+  const bool project = files_.kind == mapdb::DatabaseKind::kGeodetic && files_.parameters;
   // Projected points are read first and projected as one batch; the others
   // go straight to the item.
   double* x = project ? longitude_ : item.x + 1;

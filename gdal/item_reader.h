@@ -27,7 +27,7 @@ namespace quintaro::gdal {
 struct DatabaseFiles {
   std::string indexPath;
   std::string coordinatePath;
-  char kind = mapdb::kCartesian;
+  mapdb::DatabaseKind kind = mapdb::DatabaseKind::kCartesian;
   // Geodetic points are projected with these when set.
   std::optional<projlib::ProjectionParameters> parameters;
 };

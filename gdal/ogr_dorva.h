@@ -101,7 +101,7 @@ class Dataset final : public GDALDataset {
  private:
   Dataset() = default;
   bool Load(GDALOpenInfo* info, const DatabasePair& pair);
-  bool ChooseKind(GDALOpenInfo* info, char kindLetter);
+  bool ChooseKind(GDALOpenInfo* info, std::optional<mapdb::DatabaseKind> told);
   // true for a header read; otherwise false, after a CPLError that names
   // the file and what it does not hold.
   bool Readable(mapdb::HeaderStatus status) const;

@@ -45,7 +45,7 @@ HeaderStatus Database::ReadIndexHeader(IndexHeader& out) {
   return HeaderStatus::kRead;
 }
 
-HeaderStatus Database::ReadHeader(char kind, DatabaseHeader& out) {
+HeaderStatus Database::ReadHeader(DatabaseKind kind, DatabaseHeader& out) {
   IndexHeader index;
   if (const HeaderStatus status = ReadIndexHeader(index); status != HeaderStatus::kRead) {
     return status;
@@ -133,7 +133,7 @@ void Database::ReadPoints(const IndexRecord& record, LoadedPoints& loaded, Take&
 
 void Database::LoadPoints(const IndexRecord& record, double* x, double* y,
                           LoadedPoints& loaded) {
-  const char kind = kind_;
+  const DatabaseKind kind = kind_;
   ReadPoints(record, loaded, [&](int at, const std::uint8_t* bytes, std::size_t n) {
     DecodeMapPoints(kind, bytes, n, x + at, y + at);
   });

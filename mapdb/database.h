@@ -48,6 +48,7 @@ enum class ItemStatus {
 struct IndexHeader {
   float itemCount = 0;
   char kindLetter = 0;
+  std::optional<DatabaseKind> Kind() const { return KindFromLetter(kindLetter); }
 };
 
 // What loading an item's points found: `count` points asked for by its
@@ -81,12 +82,12 @@ class Database {
   // hold it.
   HeaderStatus ReadIndexHeader(IndexHeader& out);
 
-  // With the kind decided ("G" or "C"): the item count, the title and the
+  // With the kind decided: the item count, the title and the
   // four corners. kIndexEndsBeforeHeader or kCoordinatesEndBeforeCorners
   // when a file does not hold them. Must come before the items are read.
-  HeaderStatus ReadHeader(char kind, DatabaseHeader& out);
+  HeaderStatus ReadHeader(DatabaseKind kind, DatabaseHeader& out);
 
-  char Kind() const { return kind_; }
+  DatabaseKind Kind() const { return kind_; }
 
   // The items that ItemCount counts: 1 to CountedItems().
   std::int64_t CountedItems() const { return countedItems_; }
@@ -116,7 +117,7 @@ class Database {
   RecordSource& coordinateSource_;
   std::optional<RecordWindow> coordinates_;  // its record length is the kind's
   bool indexOpen_ = false;
-  char kind_ = kCartesian;
+  DatabaseKind kind_ = DatabaseKind::kCartesian;
   std::int64_t countedItems_ = 0;
 };
 

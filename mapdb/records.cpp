@@ -18,8 +18,19 @@ constexpr float kLastOfBuffer = kPointBufferSize - 1;  // First + 4999
 
 bool NamesRecord(float recordNumber) { return RoundHalfEven(recordNumber) >= 1; }
 
-int CoordinateRecordLength(char kind) {
-  return kind == kGeodetic ? kGeodeticRecordLength : kCartesianRecordLength;
+std::optional<DatabaseKind> KindFromLetter(char letter) {
+  switch (letter) {
+    case KindLetter(DatabaseKind::kGeodetic):
+      return DatabaseKind::kGeodetic;
+    case KindLetter(DatabaseKind::kCartesian):
+      return DatabaseKind::kCartesian;
+    default:
+      return std::nullopt;
+  }
+}
+
+int CoordinateRecordLength(DatabaseKind kind) {
+  return kind == DatabaseKind::kGeodetic ? kGeodeticRecordLength : kCartesianRecordLength;
 }
 
 float DecodeItemCount(const std::uint8_t header[kIndexRecordLength]) {
@@ -30,7 +41,7 @@ char DecodeKindLetter(const std::uint8_t header[kIndexRecordLength]) {
   return static_cast<char>(header[kKindByte]);
 }
 
-std::string DecodeTitle(char kind, const std::uint8_t record[]) {
+std::string DecodeTitle(DatabaseKind kind, const std::uint8_t record[]) {
   const auto length = static_cast<std::size_t>(CoordinateRecordLength(kind));
   std::string title(reinterpret_cast<const char*>(record), length);
   title.erase(title.find_last_not_of(' ') + 1);
@@ -60,9 +71,9 @@ IndexRecord DecodeIndexRecord(const std::uint8_t bytes[kIndexRecordLength]) {
 
 std::int64_t IndexRecordNumber(float k) { return RoundHalfEven(k + 1.0f); }
 
-void DecodePointRecord(char kind, const std::uint8_t bytes[], double& value1,
+void DecodePointRecord(DatabaseKind kind, const std::uint8_t bytes[], double& value1,
                        double& value2) {
-  if (kind == kGeodetic) {
+  if (kind == DatabaseKind::kGeodetic) {
     value1 = MbfDouble(bytes);
     value2 = MbfDouble(bytes + kDoubleSize);
   } else {
@@ -71,10 +82,10 @@ void DecodePointRecord(char kind, const std::uint8_t bytes[], double& value1,
   }
 }
 
-void DecodeMapPoints(char kind, const std::uint8_t bytes[], std::size_t n, double x[],
-                     double y[]) {
+void DecodeMapPoints(DatabaseKind kind, const std::uint8_t bytes[], std::size_t n,
+                     double x[], double y[]) {
   // One loop per kind, the record length a constant in each.
-  if (kind == kGeodetic) {
+  if (kind == DatabaseKind::kGeodetic) {
     constexpr std::size_t kLength = kGeodeticRecordLength;
     for (std::size_t k = 0; k < n; ++k) {
       y[k] = MbfDouble(bytes + k * kLength);                // latitude

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace quintaro::mapdb {
@@ -16,8 +17,14 @@ constexpr int kGeodeticRecordLength = 16;
 constexpr int kCartesianRecordLength = 8;
 constexpr std::int16_t kPointBufferSize = 5000;
 
-constexpr char kGeodetic = 'G';
-constexpr char kCartesian = 'C';
+// The kind of a database. The letter is the value: byte 20 of the index
+// header, and what the operator types.
+enum class DatabaseKind : char { kGeodetic = 'G', kCartesian = 'C' };
+
+// The kind a letter names: exactly "G" or "C" (no other byte, lower case
+// neither, tells a kind).
+std::optional<DatabaseKind> KindFromLetter(char letter);
+constexpr char KindLetter(DatabaseKind kind) { return static_cast<char>(kind); }
 
 // Records of the two files (numbered from 1).
 constexpr int kHeaderRecord = 1;       // index file: count and kind
@@ -37,9 +44,9 @@ std::int64_t RoundHalfEven(float value);
 // to 1 or more. An item whose first or last record names none is skipped.
 bool NamesRecord(float recordNumber);
 
-// The length of a coordinate record of a database of `kind`: 16 for "G",
-// 8 for any other kind.
-int CoordinateRecordLength(char kind);
+// The length of a coordinate record of a database of `kind`: 16 for a
+// geodetic one, 8 for a Cartesian one.
+int CoordinateRecordLength(DatabaseKind kind);
 
 struct IndexRecord {
   float firstPointRecord = 0;
@@ -65,7 +72,7 @@ char DecodeKindLetter(const std::uint8_t header[kIndexRecordLength]);
 
 // Coordinate record 1 of a database of `kind`: its bytes as text, trailing
 // blanks removed.
-std::string DecodeTitle(char kind, const std::uint8_t record[]);
+std::string DecodeTitle(DatabaseKind kind, const std::uint8_t record[]);
 
 // The index record of one item: the five values and PointCount = last -
 // first + 1 (4-byte reals, a half to the even neighbour). An item of more
@@ -77,18 +84,18 @@ IndexRecord DecodeIndexRecord(const std::uint8_t bytes[kIndexRecordLength]);
 // reals, rounded. Below 1 it names no record (which reads as all zeros).
 std::int64_t IndexRecordNumber(float k);
 
-// A coordinate pair of a database of `kind`, in stored order: "G" two
-// MbfDouble (latitude, longitude), any other kind two MbfSingle (x, y)
-// widened exactly.
-void DecodePointRecord(char kind, const std::uint8_t bytes[], double& value1,
+// A coordinate pair of a database of `kind`, in stored order: geodetic two
+// MbfDouble (latitude, longitude), Cartesian two MbfSingle (x, y) widened
+// exactly.
+void DecodePointRecord(DatabaseKind kind, const std::uint8_t bytes[], double& value1,
                        double& value2);
 
 // `n` consecutive coordinate records of a database of `kind` (n times the
 // record length of `bytes`) as map points, x[0..n) and y[0..n): a geodetic
 // record as x = longitude (its second value), y = latitude (its first); a
 // Cartesian one as x = value 1, y = value 2, widened exactly.
-void DecodeMapPoints(char kind, const std::uint8_t bytes[], std::size_t n, double x[],
-                     double y[]);
+void DecodeMapPoints(DatabaseKind kind, const std::uint8_t bytes[], std::size_t n,
+                     double x[], double y[]);
 
 // The last item number the item loop converts: the largest whole number not
 // above `itemCount` (0 when it is below 1 or not a number), capped at

@@ -91,7 +91,7 @@ Opened Open(files::Channels& channels, mapdb::Database& database, const std::str
   Opened result;
   const OpenedDatabase opened = OpenDatabase(channels, console, name, database);
   result.outcome = opened.outcome;
-  if (opened.outcome == OpenOutcome::kOpened) result.kind = opened.kind;
+  if (opened.outcome == OpenOutcome::kOpened) result.kind = mapdb::KindLetter(opened.kind);
   result.transcript = console.Transcript();
   result.answersLeft = console.LinesLeft();
   return result;
@@ -110,7 +110,7 @@ std::optional<std::pair<double, double>> PointRecord(mapdb::Database& database,
   database.LoadPoints(item, &x, &y, loaded);
   if (loaded.held != 1) return std::nullopt;
   // Stored order: a geodetic record holds the latitude (y) first.
-  if (database.Kind() == mapdb::kGeodetic) return std::pair(y, x);
+  if (database.Kind() == mapdb::DatabaseKind::kGeodetic) return std::pair(y, x);
   return std::pair(x, y);
 }
 
@@ -158,7 +158,7 @@ TEST(OpenDatabase, KindQuestionLayout) {
   ChannelDatabase db(channels);
   const OpenedDatabase opened = OpenDatabase(channels, console, dir / "MAP", db.database);
   ASSERT_EQ(opened.outcome, OpenOutcome::kOpened);
-  EXPECT_EQ(opened.kind, 'C');
+  EXPECT_EQ(opened.kind, mapdb::DatabaseKind::kCartesian);
   // An empty line before each question; the refusal as a line of its own.
   EXPECT_EQ(console.Transcript(),
             std::string("BEFORE\n\n") + kKindPrompt + "x\n" + kInvalid + "\n\n" + kKindPrompt +
@@ -285,7 +285,7 @@ TEST(DatabaseHeader, CountTitleAndCorners) {
     ChannelDatabase model(channels);
     ASSERT_EQ(Open(channels, model.database, dir / "MAP").kind, kind);
     DatabaseHeader header;
-    ASSERT_EQ(model.database.ReadHeader(kind, header), HeaderStatus::kRead);
+    ASSERT_EQ(model.database.ReadHeader(*mapdb::KindFromLetter(kind), header), HeaderStatus::kRead);
     EXPECT_EQ(header.itemCount, 2.5f);
     EXPECT_EQ(header.title, kind == 'G' ? "ROCKY MTNS" : "LOTS");
     for (int i = 1; i <= 4; ++i) {
@@ -305,7 +305,7 @@ TEST(DatabaseHeader, CountTitleAndCorners) {
     ChannelDatabase model(channels);
     ASSERT_EQ(Open(channels, model.database, dir / "MAP").kind, 'C');
     DatabaseHeader header;
-    ASSERT_EQ(model.database.ReadHeader('C', header), HeaderStatus::kRead);
+    ASSERT_EQ(model.database.ReadHeader(mapdb::DatabaseKind::kCartesian, header), HeaderStatus::kRead);
     EXPECT_EQ(header.itemCount, count);
   }
 }
@@ -431,7 +431,7 @@ truncate-coordinates 56
   // Its coordinate file is cut after record 7 (56 bytes).
   ASSERT_EQ(Open(channels, model.database, dir / "SMALL", {"C"}).kind, 'C');
   DatabaseHeader header;
-  ASSERT_EQ(model.database.ReadHeader('C', header), HeaderStatus::kRead);
+  ASSERT_EQ(model.database.ReadHeader(mapdb::DatabaseKind::kCartesian, header), HeaderStatus::kRead);
   EXPECT_EQ(header.itemCount, 2.5f);
   EXPECT_EQ(header.title, "SMALL MA");  // 8 bytes of a Cartesian record
   EXPECT_EQ(header.storedCorner[3][1], 100);

@@ -252,7 +252,7 @@ TEST(ItemLoop, WriteFailurePartWayStopsTheLoop) {
   });
   testsupport::ScriptedConsole console({}, false);
   LoopState state;
-  const char kind = files.OpenDatabase(LongItemDatabase(), console);
+  const mapdb::DatabaseKind kind = files.OpenDatabase(LongItemDatabase(), console);
   try {
     testing::RunItemLoop(files, console, kind, state);
     FAIL() << "the write failure did not stop the loop";
@@ -348,7 +348,7 @@ TEST(ItemLoop, ReadFailureInsideAnItemAfterTheMessagesOfThePointsBefore) {
   state.parameters.code = 4;
   state.parameters.param[1] = 6370.997;
   state.parameters.param[2] = 6370.997;
-  const char kind = files.OpenDatabase(db, console);
+  const mapdb::DatabaseKind kind = files.OpenDatabase(db, console);
   // The second window of the coordinate file cannot be read.
   files.channels.SetFaultHook([](files::Operation op, int channel, const std::string&,
                                  std::uint64_t at) -> std::int16_t {

@@ -44,8 +44,8 @@ class OutputFiles {
   const std::string& Base() const { return base_; }
 
   // Writes the database beside the output files and opens it.
-  char OpenDatabase(const testsupport::DorvaDatabase& db,
-                    console::Console& console) {
+  mapdb::DatabaseKind OpenDatabase(const testsupport::DorvaDatabase& db,
+                                   console::Console& console) {
     db.Write(base_);
     const driver::OpenedDatabase opened =
         driver::OpenDatabase(channels, console, base_, database);
@@ -79,7 +79,7 @@ struct LoopState {
 };
 
 inline void RunItemLoop(OutputFiles& files, console::Console& console,
-                        char kind, LoopState& state) {
+                        mapdb::DatabaseKind kind, LoopState& state) {
   mapdb::DatabaseHeader header;
   EXPECT_EQ(files.database.ReadHeader(kind, header), mapdb::HeaderStatus::kRead);
   GrassFiles output(files.channels);

@@ -76,8 +76,8 @@ TEST(GoldenFiles, EveryClassOfItem) {
                                     "01/02/90", "24000", "NONE", "13", "SITES",
                                     "TEST SITES"},
                                    /*liveProgress=*/false);
-  const char kind = files.OpenDatabase(ClassesDatabase(), console);
-  ASSERT_EQ(kind, 'C');
+  const mapdb::DatabaseKind kind = files.OpenDatabase(ClassesDatabase(), console);
+  ASSERT_EQ(kind, mapdb::DatabaseKind::kCartesian);
   MapCorners corners;
   corners.westEdge = 100;
   corners.eastEdge = 3100;

@@ -94,7 +94,7 @@ TEST(ItemLoopInterfaces, EveryRecordAndReportGoesThroughThem) {
     db.itemCount = c.itemCount;
     OutputFiles files;
     testsupport::ScriptedConsole console({}, /*liveProgress=*/false);
-    const char kind = files.OpenDatabase(db, console);
+    const mapdb::DatabaseKind kind = files.OpenDatabase(db, console);
     mapdb::DatabaseHeader header;
     ASSERT_EQ(files.database.ReadHeader(kind, header), mapdb::HeaderStatus::kRead);
     LoopState state;

@@ -98,7 +98,7 @@ TEST(DatabaseHeader, FilesThatEndBeforeTheirHeaderRecords) {
     Files files = Bytes(db);
     Database database(files.index, files.coordinates);
     DatabaseHeader header;
-    EXPECT_EQ(database.ReadHeader(c.kind, header), c.status);
+    EXPECT_EQ(database.ReadHeader(*KindFromLetter(c.kind), header), c.status);
   }
 }
 
@@ -127,7 +127,7 @@ TEST(DatabaseItems, EndBeforeTheFirstIndexRecordNotHeld) {
     Files files = Bytes(db);
     Database database(files.index, files.coordinates);
     DatabaseHeader header;
-    ASSERT_EQ(database.ReadHeader('C', header), HeaderStatus::kRead);
+    ASSERT_EQ(database.ReadHeader(DatabaseKind::kCartesian, header), HeaderStatus::kRead);
     EXPECT_EQ(database.CountedItems(), c.counted);
     EXPECT_EQ(database.IndexItems(), c.held);
     IndexRecord record;
@@ -168,7 +168,7 @@ TEST(ItemCursor, SkipsEndsAndTellsWhy) {
     Files files = Bytes(cut);
     Database database(files.index, files.coordinates);
     DatabaseHeader header;
-    ASSERT_EQ(database.ReadHeader('C', header), HeaderStatus::kRead);
+    ASSERT_EQ(database.ReadHeader(DatabaseKind::kCartesian, header), HeaderStatus::kRead);
     ItemCursor cursor(database);
     for (int pass = 0; pass < 2; ++pass) {
       IndexRecord record;
@@ -188,7 +188,7 @@ TEST(ItemCursor, SkipsEndsAndTellsWhy) {
   Files files = Bytes(db);
   Database database(files.index, files.coordinates);
   DatabaseHeader header;
-  ASSERT_EQ(database.ReadHeader('C', header), HeaderStatus::kRead);
+  ASSERT_EQ(database.ReadHeader(DatabaseKind::kCartesian, header), HeaderStatus::kRead);
   ItemCursor cursor(database, 2);
   IndexRecord record;
   EXPECT_EQ(cursor.Next(record), Step::kItem);
@@ -220,7 +220,7 @@ TEST(DatabasePoints, AnItemKeepsThePointsBeforeTheEndOfTheFile) {
     Files files = Bytes(db);
     Database database(files.index, files.coordinates);
     DatabaseHeader header;
-    ASSERT_EQ(database.ReadHeader(c.kind, header), HeaderStatus::kRead);
+    ASSERT_EQ(database.ReadHeader(*KindFromLetter(c.kind), header), HeaderStatus::kRead);
     IndexRecord record;
     ASSERT_EQ(database.ReadItem(1, record), ItemStatus::kItem);
     record.firstPointRecord = c.first;  // 6.5 rounds to 6, 7.5 to 8, ...: records 6, 8, 8, 10, 10
@@ -258,7 +258,7 @@ TEST(DatabasePoints, ShrinkingShortAndFailingReads) {
   const auto load = [&](Files& files, std::int64_t k) {
     Database database(files.index, files.coordinates);
     DatabaseHeader header;
-    EXPECT_EQ(database.ReadHeader('G', header), HeaderStatus::kRead);
+    EXPECT_EQ(database.ReadHeader(DatabaseKind::kGeodetic, header), HeaderStatus::kRead);
     IndexRecord record;
     EXPECT_EQ(database.ReadItem(k, record), ItemStatus::kItem);
     LoadedPoints loaded;
@@ -297,7 +297,7 @@ TEST(DatabasePoints, ShrinkingShortAndFailingReads) {
     files.index.failFrom = 0;
     Database failing(files.index, files.coordinates);
     DatabaseHeader header;
-    EXPECT_EQ(failing.ReadHeader('G', header), HeaderStatus::kReadFailed);
+    EXPECT_EQ(failing.ReadHeader(DatabaseKind::kGeodetic, header), HeaderStatus::kReadFailed);
   }
 }
 

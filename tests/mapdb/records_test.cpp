@@ -17,17 +17,17 @@ TEST(DecodeRecords, HeaderTitleAndPointsInStoredOrder) {
 
   const std::uint8_t title[kGeodeticRecordLength] = {'S', 'H', 'E', 'E', 'T', ' ', '7', ' ',
                                                      ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  EXPECT_EQ(DecodeTitle(kGeodetic, title), "SHEET 7");
-  EXPECT_EQ(DecodeTitle(kCartesian, title), "SHEET 7");
+  EXPECT_EQ(DecodeTitle(DatabaseKind::kGeodetic, title), "SHEET 7");
+  EXPECT_EQ(DecodeTitle(DatabaseKind::kCartesian, title), "SHEET 7");
 
   // 8.0 and -1.0 as MbfDouble; 1.0 and -1.0 as MbfSingle.
   const std::uint8_t geodetic[16] = {0, 0, 0, 0, 0, 0, 0, 0x84, 0, 0, 0, 0, 0, 0, 0x80, 0x81};
   double value1 = 0, value2 = 0;
-  DecodePointRecord(kGeodetic, geodetic, value1, value2);
+  DecodePointRecord(DatabaseKind::kGeodetic, geodetic, value1, value2);
   EXPECT_EQ(value1, 8.0);
   EXPECT_EQ(value2, -1.0);
   const std::uint8_t cartesian[8] = {0, 0, 0, 0x81, 0, 0, 0x80, 0x81};
-  DecodePointRecord(kCartesian, cartesian, value1, value2);
+  DecodePointRecord(DatabaseKind::kCartesian, cartesian, value1, value2);
   EXPECT_EQ(value1, 1.0);
   EXPECT_EQ(value2, -1.0);
 
