@@ -3,11 +3,9 @@
 // takes the same function whatever its place in the array.
 #include "projlib/vector_math_avx2.h"
 
-#if defined(QUINTARO_VECTOR) && !defined(__AVX2__)
-#error "the vector path must be compiled for AVX2 (-mavx2)"
+#if !defined(QUINTARO_VECTOR) || !defined(__AVX2__)
+#error "built only for the vector path (QUINTARO_VECTOR), for AVX2 (-mavx2)"
 #endif
-
-#if defined(QUINTARO_VECTOR)
 
 #include <immintrin.h>
 #include <sleef.h>
@@ -79,15 +77,3 @@ void Atan(const double* x, double* out, int n) {
 
 }  // namespace quintaro::projlib::vectormath::avx2
 
-#else  // without the vector path: never called
-
-namespace quintaro::projlib::vectormath::avx2 {
-
-void SinCos(const double*, double*, double*, int) {}
-void Log(const double*, double*, int) {}
-void Exp(const double*, double*, int) {}
-void Atan(const double*, double*, int) {}
-
-}  // namespace quintaro::projlib::vectormath::avx2
-
-#endif
