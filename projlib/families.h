@@ -64,6 +64,12 @@ struct ParameterItem {
 // slots from this one on, one slot each, in their order.
 constexpr int kFirstFamilySlot = 3;
 
+// The items of the families whose one parameter is the central meridian
+// (their naming form is CentralMeridianNaming).
+inline constexpr ParameterItem kCentralMeridianItems[] = {
+    {ItemForm::kLongitude, "THE CENTRAL MERIDIAN"},  // slot 3
+};
+
 struct ProjectionFamily {
   const char* name;      // the projection's own name ("transverse Mercator")
   const char* projName;  // PROJ's name of the projection

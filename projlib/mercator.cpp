@@ -82,14 +82,10 @@ const char* Definition(const char* projName, const ProjectionSetup& s,
   return nullptr;
 }
 
-constexpr ParameterItem kItems[] = {
-    {ItemForm::kLongitude, "THE CENTRAL MERIDIAN"},  // slot 3
-};
-
 }  // namespace
 
 const ProjectionFamily kMercatorFamily = {
     "Mercator", "merc", Setup, Forward, ForwardBatch, Definition, CentralMeridianNaming,
-    kItems};
+    kCentralMeridianItems};
 
 }  // namespace quintaro::projlib

@@ -110,14 +110,10 @@ const char* Definition(const char* projName, const ProjectionSetup& s,
   return nullptr;
 }
 
-constexpr ParameterItem kItems[] = {
-    {ItemForm::kLongitude, "THE CENTRAL MERIDIAN"},  // slot 3
-};
-
 }  // namespace
 
 const ProjectionFamily kPolyconicFamily = {
     "polyconic", "poly", Setup, Forward, ForwardBatch, Definition, CentralMeridianNaming,
-    kItems};
+    kCentralMeridianItems};
 
 }  // namespace quintaro::projlib

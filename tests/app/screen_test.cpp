@@ -77,9 +77,17 @@ TEST(Screen, TitleThenDatabasePromptThenEnterEndsTheRun) {
   session.SendKeys({"Enter"});
   EXPECT_EQ(session.WaitForExit(), 0);
 }
+// The shell command that prepares `dir` with `setup` (shell commands run
+// in it) and then runs the program there.
+std::string ProgramIn(const TempDir& dir, const std::string& setup) {
+  return "cd '" + dir.Path() + "' && " + setup + " && exec '" + QUINTARO_BINARY + "'";
+}
 
+// Copies the sample CARTE into the current folder.
+const std::string kCopyCarte =
+    "cp '" + std::string(QUINTARO_SOURCE_DIR) + "/samples'/CARTE.* .";
 
-// Runs the program in `dir` on an 80x25 terminal and waits for the prompt.
+// Waits for the program's database prompt on the 80x25 terminal.
 void StartAtPrompt(TmuxSession& session) {
   ASSERT_TRUE(session.Started());
   ASSERT_TRUE(session.WaitForText("ENTER DORVA DATA BASE NAME:"));
@@ -87,10 +95,7 @@ void StartAtPrompt(TmuxSession& session) {
 
 TEST(Screen, OverwriteQuestionOnRows22And23) {
   TempDir dir;
-  const std::string samples = std::string(QUINTARO_SOURCE_DIR) + "/samples";
-  const std::string command = "cd '" + dir.Path() + "' && cp '" + samples + "'/CARTE.* . && " +
-                              "printf 'KEEP\\r\\n' > CARTE.DIG && exec '" + QUINTARO_BINARY + "'";
-  TmuxSession session(command);
+  TmuxSession session(ProgramIn(dir, kCopyCarte + " && printf 'KEEP\\r\\n' > CARTE.DIG"));
   ASSERT_NO_FATAL_FAILURE(StartAtPrompt(session));
   session.SendText("CARTE");
   session.SendKeys({"Enter"});
@@ -108,9 +113,7 @@ TEST(Screen, OverwriteQuestionOnRows22And23) {
 
 TEST(Screen, FileFailureWaitsForAKeyThenEndsWithStatus1) {
   TempDir dir;
-  const std::string command = "cd '" + dir.Path() + "' && mkdir BAD.NDX && : > BAD.LSF && exec '" +
-                              QUINTARO_BINARY + "'";
-  TmuxSession session(command);
+  TmuxSession session(ProgramIn(dir, "mkdir BAD.NDX && : > BAD.LSF"));
   ASSERT_NO_FATAL_FAILURE(StartAtPrompt(session));
   session.SendText("BAD");
   session.SendKeys({"Enter"});
@@ -128,13 +131,11 @@ TEST(Screen, FileFailureWaitsForAKeyThenEndsWithStatus1) {
 // database, and the status says that the run met damage.
 TEST(Screen, DamageIsToldOnTheRestoredTerminalAfterTheRun) {
   TempDir dir;
-  const std::string samples = std::string(QUINTARO_SOURCE_DIR) + "/samples";
   // CUT: the index ends inside its header; CARTE: its coordinate file ends
   // after item 1's four points (records 1 to 9 of 8 bytes are left).
-  const std::string command = "cd '" + dir.Path() + "' && cp '" + samples + "'/CARTE.* . && " +
-                              "head -c 19 CARTE.NDX > CUT.NDX && cp CARTE.LSF CUT.LSF && " +
-                              "truncate -s 72 CARTE.LSF && exec '" + QUINTARO_BINARY + "'";
-  TmuxSession session(command);
+  TmuxSession session(ProgramIn(dir, kCopyCarte +
+                                         " && head -c 19 CARTE.NDX > CUT.NDX && cp CARTE.LSF "
+                                         "CUT.LSF && truncate -s 72 CARTE.LSF"));
   ASSERT_NO_FATAL_FAILURE(StartAtPrompt(session));
   session.SendText("CUT");
   session.SendKeys({"Enter"});

@@ -78,13 +78,13 @@ struct LoopState {
   ConversionFigures figures;
 };
 
-inline void RunItemLoop(OutputFiles& files, console::Console& console,
-                        mapdb::DatabaseKind kind, LoopState& state) {
+// Reads the header of the open database and runs the item loop into
+// `output`, with `messages` and `report`.
+inline void ConvertItemsInto(OutputFiles& files, mapdb::DatabaseKind kind, LoopState& state,
+                             MapOutput& output, projlib::Messages& messages,
+                             ItemReport& report) {
   mapdb::DatabaseHeader header;
-  EXPECT_EQ(files.database.ReadHeader(kind, header), mapdb::HeaderStatus::kRead);
-  GrassFiles output(files.channels);
-  driver::ConsoleMessages messages(console);
-  driver::ConsoleItemReport report(console, messages);
+  ASSERT_EQ(files.database.ReadHeader(kind, header), mapdb::HeaderStatus::kRead);
   Conversion conversion{output,           files.database,
                         kind,             header.itemCount,
                         state.parameters, state.previousProjectionCode,
@@ -92,6 +92,16 @@ inline void RunItemLoop(OutputFiles& files, console::Console& console,
                         report,           state.points,
                         state.figures};
   ConvertItems(conversion);
+}
+
+// The item loop into the three GRASS files, reporting to the console as a
+// run does.
+inline void RunItemLoop(OutputFiles& files, console::Console& console,
+                        mapdb::DatabaseKind kind, LoopState& state) {
+  GrassFiles output(files.channels);
+  driver::ConsoleMessages messages(console);
+  driver::ConsoleItemReport report(console, messages);
+  ConvertItemsInto(files, kind, state, output, messages, report);
 }
 
 }  // namespace quintaro::exporter::testing

@@ -94,19 +94,11 @@ TEST(ItemLoopInterfaces, EveryRecordAndReportGoesThroughThem) {
     db.itemCount = c.itemCount;
     OutputFiles files;
     testsupport::ScriptedConsole console({}, /*liveProgress=*/false);
-    const mapdb::DatabaseKind kind = files.OpenDatabase(db, console);
-    mapdb::DatabaseHeader header;
-    ASSERT_EQ(files.database.ReadHeader(kind, header), mapdb::HeaderStatus::kRead);
     LoopState state;
     Recorder recorder;
     NoMessages messages;
-    Conversion conversion{recorder,         files.database,
-                          kind,             header.itemCount,
-                          state.parameters, state.previousProjectionCode,
-                          state.setup,      messages,
-                          recorder,         state.points,
-                          state.figures};
-    ConvertItems(conversion);
+    testing::ConvertItemsInto(files, files.OpenDatabase(db, console), state, recorder, messages,
+                              recorder);
 
     std::vector<std::string> expected = {
         "begin",
