@@ -14,6 +14,7 @@
 #include "driver/run_report.h"
 #include "files/channels.h"
 #include "format/upper.h"
+#include "format/upper.h"
 #include "mapdb/check.h"
 #include "mapdb/database.h"
 
@@ -156,9 +157,8 @@ Result CheckOne(const std::string& name, std::optional<mapdb::DatabaseKind> give
     }
     if (status != mapdb::HeaderStatus::kRead) {
       const bool indexShort = status == mapdb::HeaderStatus::kIndexEndsBeforeHeader;
-      std::string text(driver::HeaderProblemText(status));
-      for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-      r.reason = (indexShort ? indexPath : coordinatePath) + ": " + text;
+      r.reason = (indexShort ? indexPath : coordinatePath) + ": " +
+                 format::LowerAscii(driver::HeaderProblemText(status));
       return r;
     }
     r.itemCount = header.itemCount;

@@ -76,7 +76,7 @@ bool ReadHeaderAndCorners(RunState& run) {
   const mapdb::HeaderStatus status = run.database->ReadHeader(run.databaseKind, header);
   if (status != mapdb::HeaderStatus::kRead) {
     ShowUnreadable(run.console, status);
-    run.report.Current()->unreadable = true;
+    run.report.Current()->Unreadable(status);
     return false;
   }
   run.itemCount = header.itemCount;
@@ -103,9 +103,7 @@ bool OpenNextDatabase(RunState& run) {
       return true;
     }
     if (opened.outcome == OpenOutcome::kUnreadable) {
-      DatabaseReport& report = run.report.Begin(run.databaseName);
-      report.unreadable = true;
-      report.lines.emplace_back(HeaderProblemText(opened.problem));
+      run.report.Begin(run.databaseName).Unreadable(opened.problem);
     }
   }
 }

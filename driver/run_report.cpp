@@ -29,7 +29,12 @@ std::string_view HeaderProblemText(mapdb::HeaderStatus status) {
 }
 
 bool DatabaseReport::Damaged() const {
-  return unreadable || figures.indexEnds || figures.tally.damagedItems > 0;
+  return unreadable || figures.Damaged();
+}
+
+void DatabaseReport::Unreadable(mapdb::HeaderStatus problem) {
+  unreadable = true;
+  lines.emplace_back(HeaderProblemText(problem));
 }
 
 DatabaseReport& RunReport::Begin(const std::string& name) {

@@ -23,6 +23,8 @@ struct DatabaseReport {
   bool converted = false;   // the item loop ran
   bool unreadable = false;  // a file does not hold its header or corners
   bool Damaged() const;
+  // The database cannot be read, for the reason `problem` (kept as a line).
+  void Unreadable(mapdb::HeaderStatus problem);
 };
 
 class RunReport {

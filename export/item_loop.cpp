@@ -125,10 +125,10 @@ void ConvertItems(Conversion& c) {
     c.report.ItemDone(static_cast<float>(item));
   }
   c.figures.indexItems = cursor.ItemsHeld();
+  c.figures.indexEnds = cursor.IndexEnds();
   if (cursor.IndexEnds()) {
     // The last number shown is the last item there is.
     if (cursor.ItemsHeld() >= 1) c.report.LastItem(static_cast<float>(cursor.ItemsHeld()));
-    c.figures.indexEnds = true;
     c.report.IndexEnds(cursor.ItemsHeld());
     return;
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "export/map_output.h"
+#include "mapdb/check.h"
 #include "mapdb/classes.h"
 #include "mapdb/database.h"
 #include "mapdb/records.h"
@@ -48,12 +49,11 @@ class ItemReport {
   virtual void IndexEnds(std::int64_t itemsHeld) = 0;
 };
 
-// What the item loop found in a database.
-struct ConversionFigures {
-  mapdb::DamageTally tally;        // items loaded, points held, damage
-  std::int64_t refusedPoints = 0;  // held points that the projection refused
-  std::int64_t indexItems = 0;     // item records that the index file holds
-  bool indexEnds = false;          // fewer of them than ItemCount counts
+// What the item loop found in a database: what a check of it finds (the
+// item records the index holds, the points held, the damage), and the held
+// points that the projection refused.
+struct ConversionFigures : mapdb::DatabaseCheck {
+  std::int64_t refusedPoints = 0;
 };
 
 // What the item loop reads and updates.

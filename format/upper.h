@@ -1,5 +1,6 @@
-// Upper-casing of the operator's letters and of the letters in files: ASCII
-// a to z only, whatever the locale; every other byte is kept.
+// Upper- and lower-casing of the operator's letters, of the letters in files
+// and of the program's own texts: ASCII letters only, whatever the locale;
+// every other byte is kept.
 #pragma once
 
 #include <string>
@@ -15,6 +16,14 @@ inline std::string UpperAscii(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) c = UpperAscii(c);
   return upper;
+}
+
+inline std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
 }
 
 }  // namespace quintaro::format

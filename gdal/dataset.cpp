@@ -91,10 +91,16 @@ bool Dataset::Load(GDALOpenInfo* info, const DatabasePair& pair) {
   files_.coordinatePath = pair.coordinatePath;
   SetDescription(info->pszFilename);
 
-  mapdb::IndexHeader index;
-  if (!Readable(ReadIndexHeader(files_, index))) return false;
-  if (!ChooseKind(info, index.Kind())) return false;
-  if (!Readable(ReadHeader(files_, header_, indexItems_))) return false;
+  // The header through a reader of the dataset's own, the kind chosen
+  // between its index header and the rest.
+  {
+    auto reader = std::make_unique<ItemReader>(files_, damageWarnings_);
+    mapdb::IndexHeader index;
+    if (!Readable(reader->OpenIndex(index))) return false;
+    if (!ChooseKind(info, index.Kind())) return false;
+    if (!Readable(reader->ReadHeader(header_))) return false;
+    indexItems_ = reader->IndexItems();
+  }
 
   const char* parameters = CSLFetchNameValue(info->papszOpenOptions, kParametersOption);
   if (parameters != nullptr) {

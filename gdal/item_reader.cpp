@@ -17,39 +17,36 @@ constexpr std::int64_t kLastItemNumber = std::numeric_limits<std::int32_t>::max(
 
 }  // namespace
 
-mapdb::HeaderStatus ReadIndexHeader(const DatabaseFiles& files, mapdb::IndexHeader& out) {
-  VsiRecords index;
-  VsiRecords coordinates;
-  if (!index.Open(files.indexPath)) return mapdb::HeaderStatus::kReadFailed;
-  mapdb::Database database(index, coordinates);
-  return database.ReadIndexHeader(out);
-}
-
-mapdb::HeaderStatus ReadHeader(const DatabaseFiles& files, mapdb::DatabaseHeader& header,
-                               std::int64_t& indexItems) {
-  VsiRecords index;
-  VsiRecords coordinates;
-  if (!index.Open(files.indexPath) || !coordinates.Open(files.coordinatePath)) {
+mapdb::HeaderStatus ItemReader::OpenIndex(mapdb::IndexHeader& out) {
+  if (!indexFile_.Open(files_.indexPath) || !coordinateFile_.Open(files_.coordinatePath)) {
     return mapdb::HeaderStatus::kReadFailed;
   }
-  mapdb::Database database(index, coordinates);
-  const mapdb::HeaderStatus status = database.ReadHeader(files.kind, header);
-  indexItems = database.IndexItems();
+  database_.emplace(indexFile_, coordinateFile_);
+  return database_->ReadIndexHeader(out);
+}
+
+mapdb::HeaderStatus ItemReader::ReadHeader(mapdb::DatabaseHeader& out) {
+  const mapdb::HeaderStatus status = database_->ReadHeader(files_.kind, out);
+  if (status != mapdb::HeaderStatus::kRead) return status;
+  lastItem_ = database_->IndexItems();
+  if (lastItem_ > kLastItemNumber) {
+    CPLDebug("DORVA", "%s: items after %lld are not read", files_.indexPath.c_str(),
+             static_cast<long long>(kLastItemNumber));
+    lastItem_ = kLastItemNumber;
+  }
+  cursor_.emplace(*database_, kLastItemNumber);
   return status;
 }
 
 bool ItemReader::Open() {
-  if (!indexFile_.Open(files_.indexPath) || !coordinateFile_.Open(files_.coordinatePath)) {
-    return false;
-  }
-  database_.emplace(indexFile_, coordinateFile_);
+  mapdb::IndexHeader index;
   mapdb::DatabaseHeader header;
-  if (database_->ReadHeader(files_.kind, header) != mapdb::HeaderStatus::kRead) {
+  if (OpenIndex(index) != mapdb::HeaderStatus::kRead ||
+      ReadHeader(header) != mapdb::HeaderStatus::kRead) {
     CPLError(CE_Failure, CPLE_FileIO, "DORVA: cannot read the header of %s",
              files_.indexPath.c_str());
     return false;
   }
-  lastItem_ = database_->IndexItems();
   if (files_.kind == mapdb::DatabaseKind::kGeodetic && files_.parameters) {
     // The set-up runs here, not on the first point read: every point then
     // takes the batch road, and an item's points come out the same whichever
@@ -58,27 +55,15 @@ bool ItemReader::Open() {
     projlib::SetUpProjection(files_.parameters->code, files_.parameters->param, setup_,
                              messages_);
   }
-  if (lastItem_ > kLastItemNumber) {
-    CPLDebug("DORVA", "%s: items after %lld are not read", files_.indexPath.c_str(),
-             static_cast<long long>(kLastItemNumber));
-    lastItem_ = kLastItemNumber;
-  }
-  cursor_.emplace(*database_, kLastItemNumber);
   return true;
 }
 
 ItemReader::Result ItemReader::Next(Item& item) {
   item.loaded = 0;
   item.points = mapdb::LoadedPoints{};
-  const mapdb::ItemCursor::Step step = cursor_->Next(item.record);
+  const Result step = cursor_->Next(item.record);
   item.number = cursor_->Item();
-  switch (step) {
-    case mapdb::ItemCursor::Step::kItem: return Result::kItem;
-    case mapdb::ItemCursor::Step::kSkipped: return Result::kSkipped;
-    case mapdb::ItemCursor::Step::kEnd: return Result::kEnd;
-    case mapdb::ItemCursor::Step::kFailed: break;
-  }
-  return Result::kFailed;
+  return step;
 }
 
 ItemReader::Result ItemReader::ReadRecord(std::int64_t k, Item& item) {

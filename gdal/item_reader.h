@@ -42,28 +42,31 @@ struct Item {
   double y[mapdb::kPointBufferSize + 1] = {};
 };
 
-// Opens both files and reads the header: the index header alone, for the
-// kind letter, or with the kind the whole header. kReadFailed comes with a
-// CPLError; the two kinds of a file that ends too soon are left to the
-// caller to report.
-mapdb::HeaderStatus ReadIndexHeader(const DatabaseFiles& files, mapdb::IndexHeader& out);
-mapdb::HeaderStatus ReadHeader(const DatabaseFiles& files, mapdb::DatabaseHeader& header,
-                               std::int64_t& indexItems);
-
 class ItemReader {
  public:
   ItemReader(const DatabaseFiles& files, CappedWarnings& warnings)
       : files_(files), warnings_(warnings) {}
 
-  // Opens both files and reads the header. false (with a CPLError) when
-  // they cannot be read.
+  // Opens both files and reads the header, and makes the projection's
+  // set-up. false (with a CPLError) when they cannot be read.
   bool Open();
+
+  // The two steps of Open for the dataset's own open, which chooses the
+  // kind in between: both files opened and the index header read, then,
+  // with the kind of `files`, the whole header. kReadFailed comes with a
+  // CPLError; a file that ends too soon is left to the caller to report.
+  mapdb::HeaderStatus OpenIndex(mapdb::IndexHeader& out);
+  mapdb::HeaderStatus ReadHeader(mapdb::DatabaseHeader& out);
+
+  // The item records that the index file holds (after ReadHeader).
+  std::int64_t IndexItems() const { return database_->IndexItems(); }
 
   // The number of the last item the index file holds, at most what
   // ItemCount counts (and what a 32-bit item field holds).
   std::int64_t LastItem() const { return lastItem_; }
 
-  enum class Result { kItem, kSkipped, kEnd, kFailed };
+  // kItem, kSkipped, kEnd or kFailed.
+  using Result = mapdb::ItemCursor::Step;
   // The next item of the walk over the database (mapdb::ItemCursor) into
   // `item`, with no points loaded: kSkipped for an item the walk skips,
   // kEnd after the last item, kFailed (with a CPLError) when the file
