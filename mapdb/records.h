@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "mapdb/mbf.h"
+
 namespace quintaro::mapdb {
 
 constexpr int kIndexRecordLength = 20;
@@ -32,9 +34,8 @@ constexpr int kTitleRecord = 1;        // coordinate file: the title
 constexpr int kFirstCornerRecord = 2;  // coordinate file: corners 1 to 4
 constexpr int kCorners = 4;
 
-// Conversions of Microsoft Binary Format reals to IEEE reals, exact.
-float MbfSingle(const std::uint8_t bytes[4]);
-double MbfDouble(const std::uint8_t bytes[8]);
+// Conversions of Microsoft Binary Format reals to IEEE reals, exact:
+// MbfSingle and MbfDouble (mapdb/mbf.h).
 
 // Rounds a record number or count held as a 4-byte real to the nearest
 // integer, a half to the even neighbour (saturating far outside any file).
