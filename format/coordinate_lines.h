@@ -28,4 +28,19 @@ constexpr std::size_t kCoordinateLineRoom =
 int FormatCoordinateLines(char*& out, const char* limit, const double* first,
                           const double* second, int n, std::string_view lineEnd);
 
+// The paths of the lines' first pass, which decides the rounding of the
+// fields (format/coordinate_texts.h), chosen once at run time for the
+// processor: four lines at a time with AVX-512F, two with AVX2, one
+// otherwise. All give the same bytes.
+enum class LinesPath { kPlain, kAvx2, kAvx512 };
+
+// Whether this processor (and the build) can run `path`; the widest one is
+// the one taken.
+bool CanRunLinesPath(LinesPath path);
+LinesPath ActiveLinesPath();
+
+// For tests only: makes FormatCoordinateLines take `path` from now on,
+// which CanRunLinesPath must allow, and returns the path it took before.
+LinesPath ForceLinesPathForTesting(LinesPath path);
+
 }  // namespace quintaro::format

@@ -2,11 +2,15 @@
 // FormatCoordinateField gives value by value, whatever the mix of values in
 // a group of lines (map coordinates, halves of a cent and values near them,
 // values too wide for the word, not finite), and must stop where the room
-// for a line ends.
+// for a line ends: on every path of their first pass that this processor
+// can run (the others are skipped), and the run-time choice takes the
+// widest.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,9 +19,53 @@
 #include "format/fast.h"
 
 namespace quintaro::format {
+
+// The name of a path in the test names and messages.
+void PrintTo(LinesPath path, std::ostream* os) {
+  switch (path) {
+    case LinesPath::kPlain:
+      *os << "Plain";
+      return;
+    case LinesPath::kAvx2:
+      *os << "Avx2";
+      return;
+    case LinesPath::kAvx512:
+      *os << "Avx512";
+      return;
+  }
+  *os << "Unknown";
+}
+
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
+
+// Takes the path of the test's parameter, and the one chosen at run time
+// back at the end.
+class OnEachLinesPath : public ::testing::TestWithParam<LinesPath> {
+ protected:
+  void SetUp() override {
+    if (!CanRunLinesPath(GetParam())) GTEST_SKIP() << "this processor cannot run the path";
+    before_ = ForceLinesPathForTesting(GetParam());
+    forced_ = true;
+  }
+  void TearDown() override {
+    if (forced_) ForceLinesPathForTesting(before_);
+  }
+
+ private:
+  LinesPath before_ = LinesPath::kPlain;
+  bool forced_ = false;
+};
+
+std::string PathName(const ::testing::TestParamInfo<LinesPath>& path) {
+  return ::testing::PrintToString(path.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OnEachLinesPath,
+                         ::testing::Values(LinesPath::kPlain, LinesPath::kAvx2,
+                                           LinesPath::kAvx512),
+                         PathName);
 
 std::string FieldByField(const std::vector<double>& first, const std::vector<double>& second,
                          std::size_t from, std::size_t count, std::string_view lineEnd) {
@@ -48,7 +96,7 @@ std::string AllLines(const std::vector<double>& first, const std::vector<double>
 // Northings and eastings as projections leave them and as Cartesian
 // databases hold them (floats, many on halves of a cent), with, here and
 // there in a group, values that only the general formatter writes.
-TEST(FormatCoordinateLines, TheLinesOfTheFieldsOneByOne) {
+TEST_P(OnEachLinesPath, TheLinesOfTheFieldsOneByOne) {
   std::mt19937_64 random(17);
   std::uniform_real_distribution<double> northing(-1e7, 1e7);
   std::uniform_real_distribution<double> easting(-7e5, 7e5);
@@ -93,7 +141,7 @@ TEST(FormatCoordinateLines, TheLinesOfTheFieldsOneByOne) {
 // Lines are written while the room left at the start of a line holds the
 // longest line: the lines written are the first ones, whole, and nothing is
 // written beyond the limit.
-TEST(FormatCoordinateLines, StopWhereTheRoomForALineEnds) {
+TEST_P(OnEachLinesPath, StopWhereTheRoomForALineEnds) {
   std::vector<double> first, second;
   for (int i = 0; i < 200; ++i) {
     first.push_back(4372453.25 + 0.37 * i);
@@ -118,6 +166,28 @@ TEST(FormatCoordinateLines, StopWhereTheRoomForALineEnds) {
       EXPECT_LT(room - static_cast<std::size_t>(out - buffer.data()), kCoordinateLineRoom);
     }
     EXPECT_EQ(whole.compare(0, expected.size(), expected), 0);
+  }
+}
+
+// The widest path this processor can run is the one taken; a path it
+// cannot run is refused.
+TEST(LinesPath, TheWidestPathTheProcessorCanRun) {
+  EXPECT_TRUE(CanRunLinesPath(LinesPath::kPlain));
+  LinesPath widest = LinesPath::kPlain;
+  for (LinesPath path : {LinesPath::kAvx2, LinesPath::kAvx512}) {
+    if (CanRunLinesPath(path)) widest = path;
+  }
+  EXPECT_EQ(ActiveLinesPath(), widest);
+#if defined(__x86_64__)
+  // The vector paths are built on x86-64: what the processor has decides.
+  EXPECT_EQ(CanRunLinesPath(LinesPath::kAvx2), __builtin_cpu_supports("avx2") != 0);
+  EXPECT_EQ(CanRunLinesPath(LinesPath::kAvx512),
+            __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f"));
+#endif
+  for (LinesPath path : {LinesPath::kPlain, LinesPath::kAvx2, LinesPath::kAvx512}) {
+    if (CanRunLinesPath(path)) continue;
+    EXPECT_THROW(ForceLinesPathForTesting(path), std::invalid_argument);
+    EXPECT_EQ(ActiveLinesPath(), widest);
   }
 }
 
