@@ -51,36 +51,57 @@ struct HalfTexts {
 };
 
 // The text of n right-aligned in `columns` columns, the first character in
-// the lowest byte: digits, leading zeros blank unless `zeros`, at least
-// `minimumDigits` digits, "-" before the first digit when `negative`.
+// the lowest byte: its digits (`columns` of them when `zeros`, else at least
+// `minimumDigits` and none for its leading zeros), blanks before them, and
+// "-" just before the first digit when `negative`.
 constexpr std::uint64_t HalfText(int n, int columns, bool zeros, int minimumDigits,
                                  bool negative) {
-  char text[8] = {};
-  int first = columns;  // the column of the first digit
-  int rest = n;
-  for (int i = columns - 1; i >= 0; --i) {
-    const bool digit = zeros || rest > 0 || columns - i <= minimumDigits;
-    text[i] = digit ? static_cast<char>('0' + rest % 10) : ' ';
-    if (digit) first = i;
-    rest /= 10;
+  int digits = columns;
+  if (!zeros) {
+    digits = n >= 1000 ? 4 : n >= 100 ? 3 : n >= 10 ? 2 : n >= 1 ? 1 : 0;
+    if (digits < minimumDigits) digits = minimumDigits;
   }
-  if (negative && first > 0) text[first - 1] = '-';
   std::uint64_t word = 0;
-  for (int i = columns - 1; i >= 0; --i) word = word << 8 | static_cast<unsigned char>(text[i]);
+  int rest = n;
+  for (int i = 0; i < columns; ++i, rest /= 10) {  // i columns from the right
+    const char c = i < digits                ? static_cast<char>('0' + rest % 10)
+                   : negative && i == digits ? '-'
+                                             : ' ';
+    word |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * (columns - 1 - i));
+  }
   return word;
 }
+
+// Each form of the texts in a constant of its own (an evaluation that the
+// compilers' step limits allow), then all of them in one table.
+template <typename Text>
+struct HalfTextForm {
+  Text text[kHalf];
+};
+template <typename Text>
+constexpr HalfTextForm<Text> MakeHalfTextForm(int columns, bool zeros, int minimumDigits,
+                                              bool negative) {
+  HalfTextForm<Text> form{};
+  for (int n = 0; n < kHalf; ++n) {
+    form.text[n] = static_cast<Text>(HalfText(n, columns, zeros, minimumDigits, negative));
+  }
+  return form;
+}
+constexpr auto kHighForm = MakeHalfTextForm<std::uint64_t>(kHighColumns, false, 0, false);
+constexpr auto kHighNegativeForm = MakeHalfTextForm<std::uint64_t>(kHighColumns, false, 0, true);
+constexpr auto kLowForm = MakeHalfTextForm<std::uint32_t>(kLowColumns, true, 0, false);
+constexpr auto kWholeLowForm = MakeHalfTextForm<std::uint32_t>(kLowColumns, false, 1, false);
+constexpr auto kWholeLowNegativeForm =
+    MakeHalfTextForm<std::uint32_t>(kLowColumns, false, 1, true);
 
 constexpr HalfTexts MakeHalfTexts() {
   HalfTexts t{};
   for (int n = 0; n < kHalf; ++n) {
-    t.high[0][n] = HalfText(n, kHighColumns, false, 0, false);
-    t.high[1][n] = n == 0 ? HalfText(0, kHighColumns, false, 0, false) ^
-                                (std::uint64_t{' ' ^ '-'} << (8 * (kHighColumns - 1)))
-                          : HalfText(n, kHighColumns, false, 0, true);
-    t.low[0][n] = static_cast<std::uint32_t>(HalfText(n, kLowColumns, true, 0, false));
-    t.low[kWholeLow][n] = static_cast<std::uint32_t>(HalfText(n, kLowColumns, false, 1, false));
-    t.low[kWholeLowNegative][n] =
-        static_cast<std::uint32_t>(HalfText(n, kLowColumns, false, 1, true));
+    t.high[0][n] = kHighForm.text[n];
+    t.high[1][n] = kHighNegativeForm.text[n];
+    t.low[0][n] = kLowForm.text[n];
+    t.low[kWholeLow][n] = kWholeLowForm.text[n];
+    t.low[kWholeLowNegative][n] = kWholeLowNegativeForm.text[n];
   }
   return t;
 }
