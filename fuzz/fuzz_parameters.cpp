@@ -12,6 +12,7 @@
 #include "files/channels.h"
 #include "fuzz/support/fuzz_support.h"
 #include "fuzz/support/projection_input.h"
+#include "projlib/codes.h"
 #include "projlib/parameters.h"
 #include "projlib/proj_definition.h"
 #include "tests/support/scripted_console.h"
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!finished) return 0;
 
   const std::string& row25 = console.Screen().RowText(25);
-  const bool validCode = p.code >= 1 && p.code <= 8;
+  const bool validCode = projlib::KnownCode(p.code);
   Require(validCode == (row25.find("INVALID PROJECTION") == std::string::npos),
           "the invalid-code report and the code disagree", row25);
   Require(validCode == (console.LinesLeft() == 1), "a key wait without an invalid code");

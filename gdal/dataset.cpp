@@ -15,6 +15,7 @@
 #include "gdal/ogr_dorva.h"
 #include "gdal/parameter_source.h"
 #include "gdal/printable.h"
+#include "projlib/codes.h"
 #include "projlib/parameters.h"
 #include "projlib/proj_definition.h"
 
@@ -193,11 +194,11 @@ bool Dataset::LoadParameters(const char* givenPath) {
   }
   projlib::ProjectionParameters p;
   try {
-    if (!projlib::ReadParameterItems(source, p)) {
+    if (projlib::ReadParameterItems(source, p) == projlib::ParameterRead::kInvalidCode) {
       CPLError(CE_Failure, CPLE_IllegalArg,
                "DORVA: the projection parameters %s name the invalid projection code %d "
-               "(codes 1 to 8 are known)",
-               path, static_cast<int>(p.code));
+               "(%s are known)",
+               path, static_cast<int>(p.code), projlib::KnownCodesText().c_str());
       return false;
     }
   } catch (const projlib::ParameterFileFailure& failure) {

@@ -95,7 +95,7 @@ TEST(FaultHook, FailsTheSecondBlockWhenItLeaves) {
   channels.OpenForWriting(4, path);
   const std::string chunk(1000, 'z');
   std::uint64_t accepted = 0;
-  FileFailure failure{};
+  FileFailure failure{0, "", Operation::kOpen};
   try {
     for (;;) {
       channels.Write(4, chunk);
