@@ -22,7 +22,7 @@
 #include "export/item_loop.h"
 #include "mapdb/output_points.h"
 #include "mapdb/records.h"
-#include "projlib/projlib.h"
+#include "projlib/projection.h"
 
 namespace {
 
@@ -84,9 +84,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: boundary_check NAME.LSF CODE P1 ... P9 PLAIN VECTOR\n");
     return 2;
   }
-  projlib::ProjectionParameters parameters;
-  parameters.code = static_cast<std::int16_t>(std::atoi(argv[2]));
-  for (int i = 1; i <= 9; ++i) parameters.param[i] = std::atof(argv[2 + i]);
+  projlib::Projection projection;
+  projection.Parameters().code = static_cast<std::int16_t>(std::atoi(argv[2]));
+  for (int i = 1; i <= 9; ++i) projection.Parameters().param[i] = std::atof(argv[2 + i]);
   const std::string plain = argv[12];
   const std::string vector = argv[13];
 
@@ -95,15 +95,12 @@ int main(int argc, char** argv) {
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
   std::vector<double> X, Y;
-  projlib::ProjectionSetup setup;
   NoMessages messages;
-  std::int16_t previous = 0;
   for (std::size_t off = (kFirstPointRecord - 1) * kRecord; off + kRecord <= bytes.size();
        off += kRecord) {
     projlib::TransformOutput out;
-    if (!projlib::TransformPoint({mapdb::MbfDouble(&bytes[off + 8]), mapdb::MbfDouble(&bytes[off])},
-                                 out, previous, parameters.code, projlib::kForward,
-                                 parameters.param, setup, messages)) {
+    if (!projection.Transform({mapdb::MbfDouble(&bytes[off + 8]), mapdb::MbfDouble(&bytes[off])},
+                              out, messages)) {
       std::fprintf(stderr, "a point was refused: not a database of this kind\n");
       return 2;
     }

@@ -59,7 +59,7 @@ void ReadProjectionFile(RunState& run) {
   const int row = run.console.Screen().Row();
   const int column = run.console.Screen().Column();
   ReadProjectionParameters(run.channels, kProjectionChannel,
-                           run.parameters, run.console);
+                           run.projection.Parameters(), run.console);
   // The invalid-code report waits on the status row; the lines that follow
   // (the projection's messages, the corners) go back under the prompt
   // rather than into the status row, where they would be cut off.
@@ -124,7 +124,7 @@ std::optional<int> ConvertOneDatabase(RunState& run) {
   for (;;) {
     if (geodetic) ReadProjectionFile(run);
     // Every database, and every parameter file, gets a fresh set-up.
-    run.previousProjectionCode = 0;
+    run.projection.Reset();
     if (!ReadHeaderAndCorners(run)) {
       run.channels.CloseAll();
       return std::nullopt;
@@ -146,10 +146,8 @@ std::optional<int> ConvertOneDatabase(RunState& run) {
   ConsoleMessages messages(console, &report.lines);
   ConsoleItemReport itemReport(console, messages);
   exporter::Conversion conversion{
-      output,         *run.database,  run.databaseKind,
-      run.itemCount,  run.parameters, run.previousProjectionCode,
-      run.setup,      messages,       itemReport,
-      run.points,     report.figures,
+      output,         *run.database,  run.databaseKind, run.itemCount, run.projection,
+      messages,       itemReport,     run.points,       report.figures,
   };
   report.converted = true;
   exporter::ConvertItems(conversion);

@@ -34,14 +34,11 @@ int ComputeMapExtent(RunState& run) {
     double y = 0.0;
     bool projected = true;
     if (run.databaseKind == mapdb::DatabaseKind::kGeodetic) {
-      run.transformInput.longitude = c.storedCorner[i][2];
-      run.transformInput.latitude = c.storedCorner[i][1];
-      projected = projlib::TransformPoint(
-          run.transformInput, run.transformOutput, run.previousProjectionCode,
-          run.parameters.code, projlib::kForward, run.parameters.param,
-          run.setup, messages);
-      x = run.transformOutput.x * projlib::kOutputScale;
-      y = run.transformOutput.y * projlib::kOutputScale;
+      const projlib::TransformInput in{c.storedCorner[i][2], c.storedCorner[i][1]};
+      projlib::TransformOutput out;
+      projected = run.projection.Transform(in, out, messages);
+      x = out.x * projlib::kOutputScale;
+      y = out.y * projlib::kOutputScale;
     } else {
       x = c.storedCorner[i][1];
       y = c.storedCorner[i][2];

@@ -1,5 +1,5 @@
 // Everything a conversion run keeps from one step to the next: the console
-// and the file channels, the database of the cycle, the projection and its
+// and the file channels, the database of the cycle, the projection with its
 // set-up, the corners, the point buffer, the error flag of the guarded opens
 // and what every database reported.
 #pragma once
@@ -15,7 +15,7 @@
 #include "export/map_output.h"
 #include "files/channels.h"
 #include "mapdb/database.h"
-#include "projlib/projlib.h"
+#include "projlib/projection.h"
 
 namespace quintaro::driver {
 
@@ -53,11 +53,8 @@ struct RunState {
   std::string databaseName;
   mapdb::DatabaseKind databaseKind = mapdb::DatabaseKind::kCartesian;
   std::string projectionFileName;
-  projlib::ProjectionParameters parameters;
-  std::int16_t previousProjectionCode = 0;
-  projlib::ProjectionSetup setup;
-  projlib::TransformInput transformInput;
-  projlib::TransformOutput transformOutput;
+  // The parameter file's items and the set-up they give.
+  projlib::Projection projection;
   exporter::MapCorners corners;
   float itemCount = 0;
   exporter::PointBuffer points;

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "mapdb/item_cursor.h"
 #include "mapdb/output_points.h"
-#include "projlib/item_points.h"
 
 namespace quintaro::exporter {
 namespace {
@@ -29,9 +29,10 @@ ItemPoints gItem;
 // Projects points [0, count) of gItem into the point buffer and returns how
 // many it keeps.
 std::int16_t ProjectItemPoints(Conversion& c, int count) {
-  return static_cast<std::int16_t>(projlib::ProjectItemPoints(
-      gItem.x, gItem.y, count, c.points.X, c.points.Y, gItem.refused,
-      c.previousProjectionCode, c.parameters, c.setup, c.messages));
+  const auto n = static_cast<std::size_t>(count);
+  return static_cast<std::int16_t>(c.projection.ProjectItemPoints(
+      std::span(gItem.x, n), std::span(gItem.y, n), c.points.X, c.points.Y,
+      gItem.refused, c.messages));
 }
 
 // Loads the points of the item that the coordinate file holds into the

@@ -11,7 +11,7 @@
 #include "mapdb/classes.h"
 #include "mapdb/database.h"
 #include "mapdb/records.h"
-#include "projlib/projlib.h"
+#include "projlib/projection.h"
 
 namespace quintaro::exporter {
 
@@ -62,9 +62,7 @@ struct Conversion {
   mapdb::Database& database;
   mapdb::DatabaseKind kind;
   float itemCount;
-  const projlib::ProjectionParameters& parameters;
-  std::int16_t& previousProjectionCode;
-  projlib::ProjectionSetup& setup;
+  projlib::Projection& projection;
   projlib::Messages& messages;  // the projection's lines
   ItemReport& report;
   PointBuffer& points;

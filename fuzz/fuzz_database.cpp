@@ -36,7 +36,7 @@ using fuzz::Require;
 // Parameter sets of every code, usable and absurd; picked by the choice byte.
 struct ParameterSet {
   std::int16_t code;
-  double param[10];
+  double param[projlib::kParameterSlots];
 };
 constexpr ParameterSet kSets[] = {
     {1, {0, 6378.206, 6356.584, -117.0, 0.9996}},
@@ -118,7 +118,7 @@ bool Convert(driver::RunState& run, const std::string& base, std::string_view in
   for (int i = 1; i <= 4; ++i) {
     for (int k = 1; k <= 2; ++k) run.corners.storedCorner[i][k] = header.storedCorner[i][k];
   }
-  run.previousProjectionCode = 0;
+  run.projection.Reset();
   driver::ComputeMapExtent(run);
   driver::ShowCorners(run.console, run.corners);
 
@@ -132,10 +132,9 @@ bool Convert(driver::RunState& run, const std::string& base, std::string_view in
   driver::ConsoleMessages messages(run.console);
   driver::ConsoleItemReport report(run.console, messages);
   exporter::ConversionFigures figures;
-  exporter::Conversion conversion{output,         *run.database,  run.databaseKind,
-                                  run.itemCount,  run.parameters, run.previousProjectionCode,
-                                  run.setup,      messages,       report,
-                                  run.points,     figures};
+  exporter::Conversion conversion{output,         *run.database, run.databaseKind,
+                                  run.itemCount,  run.projection, messages,
+                                  report,         run.points,     figures};
   exporter::ConvertItems(conversion);
   for (const exporter::OutputFile& file : output.Files()) run.channels.Close(file.channel);
   CheckOutputs(base);
@@ -166,8 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // On the heap: the point buffer is large.
   std::unique_ptr<driver::RunState> run = std::make_unique<driver::RunState>(console, channels);
   const ParameterSet& set = kSets[(choice >> 1) % std::size(kSets)];
-  run->parameters.code = set.code;
-  std::copy(std::begin(set.param), std::end(set.param), run->parameters.param);
+  run->projection.Parameters().code = set.code;
+  std::copy(std::begin(set.param), std::end(set.param), run->projection.Parameters().param);
 
   const std::string_view index(bytes, indexLength);
   const std::string_view coordinates(bytes + indexLength, rest - indexLength);

@@ -15,6 +15,7 @@
 #include "projlib/codes.h"
 #include "projlib/parameters.h"
 #include "projlib/proj_definition.h"
+#include "projlib/projection.h"
 #include "tests/support/scripted_console.h"
 
 namespace {
@@ -73,14 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The set it read, through the projection.
   FuzzedDataProvider in(data, size);
-  projlib::ProjectionSetup setup;
-  std::int16_t previous = 0;
+  projlib::Projection projection(p);
   projlib::TransformOutput out;
   Sink sink;
   for (int i = 0; i < 8; ++i) {
     projlib::TransformInput point{fuzz::Angle(in, 180.0), fuzz::Angle(in, 90.0)};
-    projlib::TransformPoint(point, out, previous, p.code, projlib::kForward, p.param, setup,
-                            sink);
+    projection.Transform(point, out, sink);
   }
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "projlib/codes.h"
 #include "projlib/parameters.h"
 #include "projlib/proj_definition.h"
+#include "projlib/projection.h"
 
 namespace quintaro::gdal {
 
@@ -209,9 +210,9 @@ bool Dataset::LoadParameters(const char* givenPath) {
   }
 
   // The set-up that every point will use must accept the parameters.
-  projlib::ProjectionSetup setup;
+  projlib::Projection projection(p);
   DebugMessages messages;
-  if (!projlib::SetUpProjection(p.code, p.param, setup, messages)) {
+  if (!projection.SetUp(messages)) {
     CPLError(CE_Failure, CPLE_IllegalArg,
              "DORVA: the projection parameters %s cannot be used: %s", path,
              messages.Text().empty() ? "the set-up refuses them"

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 #include "gdal/printable.h"
-#include "projlib/item_points.h"
 
 namespace quintaro::gdal {
 
@@ -51,9 +51,8 @@ bool ItemReader::Open() {
     // The set-up runs here, not on the first point read: every point then
     // takes the batch road, and an item's points come out the same whichever
     // item a reader loads first (the extent's reader, a layer's, GetFeature's).
-    previousProjectionCode_ = files_.parameters->code;
-    projlib::SetUpProjection(files_.parameters->code, files_.parameters->param, setup_,
-                             messages_);
+    projection_ = projlib::Projection(*files_.parameters);
+    projection_.SetUp(messages_);
   }
   return true;
 }
@@ -92,9 +91,10 @@ bool ItemReader::LoadPoints(Item& item) {
   }
   item.loaded = item.points.held;
   if (project) {
-    item.loaded = projlib::ProjectItemPoints(longitude_, latitude_, item.points.held, item.x,
-                                             item.y, refused_, previousProjectionCode_,
-                                             *files_.parameters, setup_, messages_);
+    const auto held = static_cast<std::size_t>(item.points.held);
+    item.loaded = projection_.ProjectItemPoints(std::span(longitude_, held),
+                                                std::span(latitude_, held), item.x, item.y,
+                                                refused_, messages_);
   }
   if (item.points.Damaged()) {
     warnings_.Warn(item.number,

@@ -20,7 +20,7 @@
 #include "gdal/capped_warnings.h"
 #include "mapdb/database.h"
 #include "mapdb/item_cursor.h"
-#include "projlib/projlib.h"
+#include "projlib/projection.h"
 
 namespace quintaro::gdal {
 
@@ -95,10 +95,8 @@ class ItemReader {
   double longitude_[mapdb::kPointBufferSize];
   double latitude_[mapdb::kPointBufferSize];
   bool refused_[mapdb::kPointBufferSize];
-  // The projection state of this reader: its own set-up, made when it
-  // opens.
-  std::int16_t previousProjectionCode_ = 0;
-  projlib::ProjectionSetup setup_;
+  // The projection of this reader: its own set-up, made when it opens.
+  projlib::Projection projection_;
   DebugMessages messages_;
 };
 

@@ -295,10 +295,10 @@ TEST(ItemLoop, GeodeticPointsProjectedAndRefusedOnesLeftOut) {
   OutputFiles files;
   testsupport::ScriptedConsole console({}, false);
   LoopState state;
-  state.parameters.code = 4;
-  state.parameters.param[1] = kRadius;
-  state.parameters.param[2] = kRadius;
-  state.parameters.param[3] = kCentralMeridian;
+  state.projection.Parameters().code = 4;
+  state.projection.Parameters().param[1] = kRadius;
+  state.projection.Parameters().param[2] = kRadius;
+  state.projection.Parameters().param[3] = kCentralMeridian;
   testing::RunItemLoop(files, console, files.OpenDatabase(db, console), state);
 
   EXPECT_EQ(files.Read(".DIG"),
@@ -345,9 +345,9 @@ TEST(ItemLoop, ReadFailureInsideAnItemAfterTheMessagesOfThePointsBefore) {
   OutputFiles files;
   testsupport::ScriptedConsole console({}, false);
   LoopState state;
-  state.parameters.code = 4;
-  state.parameters.param[1] = 6370.997;
-  state.parameters.param[2] = 6370.997;
+  state.projection.Parameters().code = 4;
+  state.projection.Parameters().param[1] = 6370.997;
+  state.projection.Parameters().param[2] = 6370.997;
   const mapdb::DatabaseKind kind = files.OpenDatabase(db, console);
   // The second window of the coordinate file cannot be read.
   files.channels.SetFaultHook([](files::Operation op, int channel, const std::string&,
@@ -369,7 +369,7 @@ TEST(ItemLoop, ReadFailureInsideAnItemAfterTheMessagesOfThePointsBefore) {
   const std::size_t first = transcript.find(pole);
   EXPECT_NE(first, std::string::npos);
   EXPECT_EQ(transcript.find(pole, first + 1), std::string::npos);
-  EXPECT_EQ(state.previousProjectionCode, 4);
+  EXPECT_EQ(state.projection.PreviousCode(), 4);
   EXPECT_EQ(files.Read(".DIG"), "");
 }
 

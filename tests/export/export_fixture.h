@@ -15,7 +15,7 @@
 #include "export/item_loop.h"
 #include "files/channels.h"
 #include "mapdb/database.h"
-#include "projlib/projlib.h"
+#include "projlib/projection.h"
 #include "tests/support/dorva_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -71,9 +71,7 @@ class OutputFiles {
 
 // The item loop's state for one database.
 struct LoopState {
-  projlib::ProjectionParameters parameters;
-  std::int16_t previousProjectionCode = 0;
-  projlib::ProjectionSetup setup;
+  projlib::Projection projection;
   PointBuffer points;
   ConversionFigures figures;
 };
@@ -85,11 +83,8 @@ inline void ConvertItemsInto(OutputFiles& files, mapdb::DatabaseKind kind, LoopS
                              ItemReport& report) {
   mapdb::DatabaseHeader header;
   ASSERT_EQ(files.database.ReadHeader(kind, header), mapdb::HeaderStatus::kRead);
-  Conversion conversion{output,           files.database,
-                        kind,             header.itemCount,
-                        state.parameters, state.previousProjectionCode,
-                        state.setup,      messages,
-                        report,           state.points,
+  Conversion conversion{output,           files.database, kind,   header.itemCount,
+                        state.projection, messages,       report, state.points,
                         state.figures};
   ConvertItems(conversion);
 }
