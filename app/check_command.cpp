@@ -6,12 +6,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/texts.h"
-#include "driver/channel_records.h"
 #include "driver/open_database.h"
 #include "driver/run_report.h"
+#include "files/channel_source.h"
 #include "files/channels.h"
 #include "format/upper.h"
 #include "format/upper.h"
@@ -133,37 +134,36 @@ Result CheckOne(const std::string& name, std::optional<mapdb::DatabaseKind> give
   Result r;
   r.name = name;
   files::Channels channels;
-  driver::ChannelRecords index(channels, driver::kIndexChannel);
-  driver::ChannelRecords coordinates(channels, driver::kCoordinateChannel);
-  mapdb::Database database(index, coordinates);
+  files::ChannelSource index(channels, driver::kIndexChannel);
+  files::ChannelSource coordinates(channels, driver::kCoordinateChannel);
   const std::string indexPath = files::ResolveIgnoringCase(name + std::string(kIndexExtension));
   const std::string coordinatePath =
       files::ResolveIgnoringCase(name + std::string(kCoordinateExtension));
   try {
     channels.OpenRandom(driver::kIndexChannel, indexPath);
     channels.OpenRandom(driver::kCoordinateChannel, coordinatePath);
-    mapdb::IndexHeader header;
-    mapdb::HeaderStatus status = database.ReadIndexHeader(header);
-    if (status == mapdb::HeaderStatus::kRead) {
-      r.kind = header.Kind() ? header.Kind() : givenKind;
-      if (!r.kind) {
-        r.itemCount = header.itemCount;
-        r.headerRead = true;
-        r.reason = indexPath + ": " + std::string(kCheckNoKind);
-        return r;
-      }
-      mapdb::DatabaseHeader full;
-      status = database.ReadHeader(*r.kind, full);
-    }
-    if (status != mapdb::HeaderStatus::kRead) {
+    // A file that ends before the records of the header.
+    const auto unreadable = [&](mapdb::HeaderStatus status) {
       const bool indexShort = status == mapdb::HeaderStatus::kIndexEndsBeforeHeader;
       r.reason = (indexShort ? indexPath : coordinatePath) + ": " +
                  format::LowerAscii(driver::HeaderProblemText(status));
       return r;
+    };
+    mapdb::Opened<mapdb::DatabaseIndex> indexRead = mapdb::ReadIndexHeader(index, coordinates);
+    if (indexRead.status != mapdb::HeaderStatus::kRead) return unreadable(indexRead.status);
+    const mapdb::IndexHeader header = indexRead.next->Header();
+    r.kind = header.Kind() ? header.Kind() : givenKind;
+    if (!r.kind) {
+      r.itemCount = header.itemCount;
+      r.headerRead = true;
+      r.reason = indexPath + ": " + std::string(kCheckNoKind);
+      return r;
     }
+    mapdb::Opened<mapdb::Database> read = std::move(*indexRead.next).ReadHeader(*r.kind);
+    if (read.status != mapdb::HeaderStatus::kRead) return unreadable(read.status);
     r.itemCount = header.itemCount;
     r.headerRead = true;
-    r.check = mapdb::CheckItems(database);
+    r.check = mapdb::CheckItems(*read.next);
   } catch (const files::FileFailure& failure) {
     r.reason = FailureReason(failure);
     return r;

@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "a point was refused: not a database of this kind\n");
       return 2;
     }
-    X.push_back(out.x * exporter::kOutputScale);
-    Y.push_back(out.y * exporter::kOutputScale);
+    X.push_back(out.x * projlib::kOutputScale);
+    Y.push_back(out.y * projlib::kOutputScale);
   }
 
   const std::vector<std::string> plainDig = Lines(plain + ".DIG");
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
   // point (easting, northing), from the unrounded points.
   std::size_t point = 0;
   std::size_t item = 0;
-  exporter::PointBuffer buffer;
+  mapdb::PointBuffer buffer;
   for (int i = 0; i < kDigitHeaderLines && i < static_cast<int>(plainDig.size()); ++i) {
     check(plainDig[i], vectorDig[i], {});
   }
@@ -151,8 +151,7 @@ int main(int argc, char** argv) {
       buffer.X[j] = X[point];
       buffer.Y[j] = Y[point];
     }
-    if (const auto label = mapdb::ChooseLabelPoint(static_cast<std::int16_t>(count), buffer.X,
-                                                      buffer.Y);
+    if (const auto label = mapdb::ChooseLabelPoint(static_cast<std::int16_t>(count), buffer);
         label && item < plainAtt.size()) {
       check(plainAtt[item], vectorAtt[item], {&label->x, &label->y});
       ++item;

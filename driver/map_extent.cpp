@@ -29,11 +29,11 @@ int ComputeMapExtent(RunState& run) {
   ConsoleMessages messages(run.console, report != nullptr ? &report->lines : nullptr);
 
   int inExtent = 0;
-  for (int i = 1; i <= kCornerCount; ++i) {
+  for (int i = 1; i <= mapdb::kCorners; ++i) {
     double x = 0.0;
     double y = 0.0;
     bool projected = true;
-    if (run.databaseKind == mapdb::DatabaseKind::kGeodetic) {
+    if (run.database->Kind() == mapdb::DatabaseKind::kGeodetic) {
       const projlib::TransformInput in{c.storedCorner[i][2], c.storedCorner[i][1]};
       projlib::TransformOutput out;
       projected = run.projection.Transform(in, out, messages);
@@ -67,7 +67,7 @@ void ShowCorners(console::Console& console, const exporter::MapCorners& corners,
                  std::vector<std::string>* kept) {
   ConsoleMessages lines(console, kept);
   std::string line;
-  for (int i = 1; i <= kCornerCount; ++i) {
+  for (int i = 1; i <= mapdb::kCorners; ++i) {
     if (!corners.cornerProjected[i]) {
       lines.Line(texts::kCornerNotProjected);
       continue;

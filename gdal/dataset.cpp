@@ -3,6 +3,7 @@
 // five layers.
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "cpl_string.h"
@@ -75,12 +76,9 @@ GDALDataset* Dataset::Open(GDALOpenInfo* info) {
     return nullptr;
   }
   if (lookup.status != PairLookup::Status::kFound) return nullptr;
-  auto* dataset = new Dataset();
-  if (!dataset->Load(info, lookup.pair)) {
-    delete dataset;
-    return nullptr;
-  }
-  return dataset;
+  std::unique_ptr<Dataset> dataset(new Dataset());
+  if (!dataset->Load(info, lookup.pair)) return nullptr;
+  return dataset.release();
 }
 
 Dataset::~Dataset() {
@@ -96,12 +94,13 @@ bool Dataset::Load(GDALOpenInfo* info, const DatabasePair& pair) {
   // The header through a reader of the dataset's own, the kind chosen
   // between its index header and the rest.
   {
-    auto reader = std::make_unique<ItemReader>(files_, damageWarnings_);
+    VsiDatabase reader(files_, damageWarnings_);
     mapdb::IndexHeader index;
-    if (!Readable(reader->OpenIndex(index))) return false;
+    if (!Readable(reader.OpenIndex(index))) return false;
     if (!ChooseKind(info, index.Kind())) return false;
-    if (!Readable(reader->ReadHeader(header_))) return false;
-    indexItems_ = reader->IndexItems();
+    if (!Readable(reader.ReadHeader())) return false;
+    header_ = reader.Database().Header();
+    indexItems_ = reader.Database().IndexItems();
   }
 
   const char* parameters = CSLFetchNameValue(info->papszOpenOptions, kParametersOption);
@@ -301,14 +300,14 @@ char** Dataset::GetFileList() {
   return list.StealList();
 }
 
-void Dataset::WarnTooFewPoints(LayerKind layer, const Item& item) {
+void Dataset::WarnTooFewPoints(LayerKind layer, const mapdb::ItemReader& item) {
   const std::string database = PrintableName(files_.indexPath);
   shortItemWarnings_.Warn(
-      item.number,
+      item.Item(),
       "%s: item %lld has %d point%s, fewer than the %d of a line string: it is left out of "
       "the %s layer",
-      database.c_str(), static_cast<long long>(item.number), item.loaded,
-      item.loaded == 1 ? "" : "s", FewestPoints(layer), kLayerNames[static_cast<int>(layer)]);
+      database.c_str(), static_cast<long long>(item.Item()), item.Kept(),
+      item.Kept() == 1 ? "" : "s", FewestPoints(layer), kLayerNames[static_cast<int>(layer)]);
 }
 
 OGRLayer* Dataset::GetLayer(int index) {
@@ -316,8 +315,8 @@ OGRLayer* Dataset::GetLayer(int index) {
   return layers_[index].get();
 }
 
-std::unique_ptr<ItemReader> Dataset::NewReader() const {
-  auto reader = std::make_unique<ItemReader>(files_, damageWarnings_);
+std::unique_ptr<VsiDatabase> Dataset::NewReader() const {
+  auto reader = std::make_unique<VsiDatabase>(files_, damageWarnings_);
   if (!reader->Open()) return nullptr;
   return reader;
 }
@@ -329,32 +328,31 @@ const LayerSummary* Dataset::Summary(LayerKind layer) {
 }
 
 bool Dataset::Summarize() {
-  std::unique_ptr<ItemReader> reader = NewReader();
+  std::unique_ptr<VsiDatabase> reader = NewReader();
   if (!reader) return false;
-  auto item = std::make_unique<Item>();
+  mapdb::ItemReader& item = reader->Items();
   std::array<LayerSummary, kLayerCount> summary{};
   damage_ = mapdb::DamageTally{};
   for (;;) {
-    const ItemReader::Result result = reader->Next(*item);
-    if (result == ItemReader::Result::kFailed) return false;
-    if (result == ItemReader::Result::kEnd) break;
-    if (result == ItemReader::Result::kSkipped) continue;
-    const mapdb::ItemClassRange* range = mapdb::ClassifyItem(item->record.typeCode);
-    const LayerKind layer = LayerOf(range);
-    if (!reader->LoadPoints(*item)) return false;
-    damage_.Add(item->points);
+    const mapdb::ItemReader::Step step = item.Next();
+    if (step == mapdb::ItemReader::Step::kFailed) return false;
+    if (step == mapdb::ItemReader::Step::kEnd) break;
+    if (step == mapdb::ItemReader::Step::kSkipped) continue;
+    const LayerKind layer = LayerOf(item.Class());
+    if (!reader->LoadPoints()) return false;
+    damage_.Add(item.Loaded());
     LayerSummary& s = summary[static_cast<int>(layer)];
+    const mapdb::PointBuffer& points = item.Points();
     if (IsPointLayer(layer)) {
-      for (int j = mapdb::FirstOutputPoint(range->itemClass, item->loaded); j != 0;
-           j = mapdb::NextOutputPoint(range->itemClass, item->loaded, j)) {
+      for (int j = item.FirstOutputPoint(); j != 0; j = item.NextOutputPoint(j)) {
         ++s.featureCount;
-        s.extent.Merge(item->x[j], item->y[j]);
+        s.extent.Merge(points.X[j], points.Y[j]);
       }
-    } else if (item->loaded >= FewestPoints(layer)) {
+    } else if (item.Kept() >= FewestPoints(layer)) {
       ++s.featureCount;
-      for (int j = 1; j <= item->loaded; ++j) s.extent.Merge(item->x[j], item->y[j]);
+      for (int j = 1; j <= item.Kept(); ++j) s.extent.Merge(points.X[j], points.Y[j]);
     } else {
-      WarnTooFewPoints(layer, *item);
+      WarnTooFewPoints(layer, item);
     }
   }
   summary_ = summary;

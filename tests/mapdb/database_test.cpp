@@ -26,7 +26,7 @@ using testsupport::DorvaDatabase;
 // compressed stream does), lose its tail after `shrinkAfterReads` reads
 // while its size still says otherwise until asked again, and fail every
 // read from `failFrom` on.
-class MemorySource final : public RecordSource {
+class MemorySource final : public files::ByteSource {
  public:
   explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
 
@@ -96,9 +96,8 @@ TEST(DatabaseHeader, FilesThatEndBeforeTheirHeaderRecords) {
     db.indexBytes = c.indexBytes;
     db.coordinateBytes = c.coordinateBytes;
     Files files = Bytes(db);
-    Database database(files.index, files.coordinates);
-    DatabaseHeader header;
-    EXPECT_EQ(database.ReadHeader(*KindFromLetter(c.kind), header), c.status);
+    EXPECT_EQ(ReadDatabase(files.index, files.coordinates, *KindFromLetter(c.kind)).status,
+              c.status);
   }
 }
 
@@ -125,9 +124,9 @@ TEST(DatabaseItems, EndBeforeTheFirstIndexRecordNotHeld) {
     db.itemCount = c.itemCount;
     db.indexBytes = c.indexBytes;
     Files files = Bytes(db);
-    Database database(files.index, files.coordinates);
-    DatabaseHeader header;
-    ASSERT_EQ(database.ReadHeader(DatabaseKind::kCartesian, header), HeaderStatus::kRead);
+    Opened<Database> read = ReadDatabase(files.index, files.coordinates, DatabaseKind::kCartesian);
+    ASSERT_EQ(read.status, HeaderStatus::kRead);
+    Database& database = *read.next;
     EXPECT_EQ(database.CountedItems(), c.counted);
     EXPECT_EQ(database.IndexItems(), c.held);
     IndexRecord record;
@@ -166,9 +165,9 @@ TEST(ItemCursor, SkipsEndsAndTellsWhy) {
     cut.itemCount = c.itemCount;
     cut.indexBytes = c.indexBytes;
     Files files = Bytes(cut);
-    Database database(files.index, files.coordinates);
-    DatabaseHeader header;
-    ASSERT_EQ(database.ReadHeader(DatabaseKind::kCartesian, header), HeaderStatus::kRead);
+    Opened<Database> read = ReadDatabase(files.index, files.coordinates, DatabaseKind::kCartesian);
+    ASSERT_EQ(read.status, HeaderStatus::kRead);
+    Database& database = *read.next;
     ItemCursor cursor(database);
     for (int pass = 0; pass < 2; ++pass) {
       IndexRecord record;
@@ -186,9 +185,9 @@ TEST(ItemCursor, SkipsEndsAndTellsWhy) {
   // A view's own last item ends the walk sooner, and is no end of the
   // index.
   Files files = Bytes(db);
-  Database database(files.index, files.coordinates);
-  DatabaseHeader header;
-  ASSERT_EQ(database.ReadHeader(DatabaseKind::kCartesian, header), HeaderStatus::kRead);
+  Opened<Database> read = ReadDatabase(files.index, files.coordinates, DatabaseKind::kCartesian);
+  ASSERT_EQ(read.status, HeaderStatus::kRead);
+  Database& database = *read.next;
   ItemCursor cursor(database, 2);
   IndexRecord record;
   EXPECT_EQ(cursor.Next(record), Step::kItem);
@@ -218,16 +217,16 @@ TEST(DatabasePoints, AnItemKeepsThePointsBeforeTheEndOfTheFile) {
     db.coordinateBytes = static_cast<std::uint64_t>(c.coordinateRecords) * length +
                          static_cast<std::uint64_t>(c.extraBytes);
     Files files = Bytes(db);
-    Database database(files.index, files.coordinates);
-    DatabaseHeader header;
-    ASSERT_EQ(database.ReadHeader(*KindFromLetter(c.kind), header), HeaderStatus::kRead);
+    Opened<Database> read = ReadDatabase(files.index, files.coordinates, *KindFromLetter(c.kind));
+    ASSERT_EQ(read.status, HeaderStatus::kRead);
+    Database& database = *read.next;
     IndexRecord record;
     ASSERT_EQ(database.ReadItem(1, record), ItemStatus::kItem);
     record.firstPointRecord = c.first;  // 6.5 rounds to 6, 7.5 to 8, ...: records 6, 8, 8, 10, 10
-    double x[5] = {-1, -1, -1, -1, -1};
-    double y[5] = {-1, -1, -1, -1, -1};
+    std::vector<double> x(kPointBufferSize, -1), y(kPointBufferSize, -1);
     LoadedPoints loaded;
-    database.LoadPoints(record, x, y, loaded);
+    database.LoadPoints(record, std::span<double, kPointBufferSize>(x),
+                        std::span<double, kPointBufferSize>(y), loaded);
     EXPECT_EQ(loaded.count, 5);
     EXPECT_EQ(loaded.held, c.held);
     EXPECT_EQ(loaded.Damaged(), c.held < 5);
@@ -256,13 +255,13 @@ TEST(DatabasePoints, ShrinkingShortAndFailingReads) {
   // Item k of `files`, loaded through a model of its own.
   std::vector<double> x(kPoints), y(kPoints);
   const auto load = [&](Files& files, std::int64_t k) {
-    Database database(files.index, files.coordinates);
-    DatabaseHeader header;
-    EXPECT_EQ(database.ReadHeader(DatabaseKind::kGeodetic, header), HeaderStatus::kRead);
+    Opened<Database> read = ReadDatabase(files.index, files.coordinates, DatabaseKind::kGeodetic);
+    EXPECT_EQ(read.status, HeaderStatus::kRead);
     IndexRecord record;
-    EXPECT_EQ(database.ReadItem(k, record), ItemStatus::kItem);
+    EXPECT_EQ(read.next->ReadItem(k, record), ItemStatus::kItem);
     LoadedPoints loaded;
-    database.LoadPoints(record, x.data(), y.data(), loaded);
+    read.next->LoadPoints(record, std::span<double, kPoints>(x), std::span<double, kPoints>(y),
+                          loaded);
     return loaded;
   };
   {
@@ -295,9 +294,8 @@ TEST(DatabasePoints, ShrinkingShortAndFailingReads) {
     EXPECT_TRUE(loaded.failed);
     EXPECT_LT(loaded.held, kPoints);
     files.index.failFrom = 0;
-    Database failing(files.index, files.coordinates);
-    DatabaseHeader header;
-    EXPECT_EQ(failing.ReadHeader(DatabaseKind::kGeodetic, header), HeaderStatus::kReadFailed);
+    EXPECT_EQ(ReadDatabase(files.index, files.coordinates, DatabaseKind::kGeodetic).status,
+              HeaderStatus::kReadFailed);
   }
 }
 
