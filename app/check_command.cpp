@@ -10,21 +10,21 @@
 #include <vector>
 
 #include "app/texts.h"
-#include "driver/open_database.h"
-#include "driver/run_report.h"
 #include "files/channel_source.h"
 #include "files/channels.h"
-#include "format/upper.h"
+#include "files/folder_listing.h"
 #include "format/upper.h"
 #include "mapdb/check.h"
 #include "mapdb/database.h"
+#include "mapdb/database_files.h"
 
 namespace quintaro::app {
 namespace {
 
 constexpr int kExitUsage = 2;
-constexpr std::string_view kIndexExtension = ".NDX";
-constexpr std::string_view kCoordinateExtension = ".LSF";
+// The channels each database is read on.
+constexpr int kIndexChannel = 2;
+constexpr int kCoordinateChannel = 3;
 
 struct Options {
   bool json = false;
@@ -134,19 +134,23 @@ Result CheckOne(const std::string& name, std::optional<mapdb::DatabaseKind> give
   Result r;
   r.name = name;
   files::Channels channels;
-  files::ChannelSource index(channels, driver::kIndexChannel);
-  files::ChannelSource coordinates(channels, driver::kCoordinateChannel);
-  const std::string indexPath = files::ResolveIgnoringCase(name + std::string(kIndexExtension));
-  const std::string coordinatePath =
-      files::ResolveIgnoringCase(name + std::string(kCoordinateExtension));
+  files::ChannelSource index(channels, kIndexChannel);
+  files::ChannelSource coordinates(channels, kCoordinateChannel);
+  const files::PathInFolder at = files::SplitPath(name);
+  files::PosixFolder folder(at.folder);
+  const mapdb::DatabaseFiles found = mapdb::FindDatabaseFiles(folder, at.name);
+  const std::string& indexPath = found.index.path;
+  const std::string& coordinatePath = found.coordinates.path;
   try {
-    channels.OpenRandom(driver::kIndexChannel, indexPath);
-    channels.OpenRandom(driver::kCoordinateChannel, coordinatePath);
-    // A file that ends before the records of the header.
+    channels.OpenRandom(kIndexChannel, indexPath);
+    channels.OpenRandom(kCoordinateChannel, coordinatePath);
+    // A file that ends before the records of the header (the channels
+    // throw their failures: a read never comes back failed).
     const auto unreadable = [&](mapdb::HeaderStatus status) {
       const bool indexShort = status == mapdb::HeaderStatus::kIndexEndsBeforeHeader;
       r.reason = (indexShort ? indexPath : coordinatePath) + ": " +
-                 format::LowerAscii(driver::HeaderProblemText(status));
+                 std::string(indexShort ? kCheckIndexEndsBeforeHeader
+                                        : kCheckCoordinatesEndBeforeCorners);
       return r;
     };
     mapdb::Opened<mapdb::DatabaseIndex> indexRead = mapdb::ReadIndexHeader(index, coordinates);

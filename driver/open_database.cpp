@@ -11,15 +11,14 @@
 #include "console/answers.h"
 #include "driver/run_report.h"
 #include "driver/texts.h"
+#include "files/folder_listing.h"
 #include "format/upper.h"
+#include "mapdb/database_files.h"
 #include "mapdb/records.h"
 
 namespace quintaro::driver {
 
 namespace {
-
-constexpr const char* kIndexExtension = ".NDX";
-constexpr const char* kCoordinateExtension = ".LSF";
 
 bool Missing(const std::string& path) {
   struct stat st {};
@@ -69,11 +68,15 @@ void ShowUnreadable(console::Console& console, mapdb::HeaderStatus problem) {
 OpenedDatabase OpenDatabase(files::Channels& channels, console::Console& console,
                             const std::string& databaseName, files::ByteSource& index,
                             files::ByteSource& coordinates) {
-  // Shown and looked for as typed; the file actually opened may differ in case.
-  const std::string indexName = databaseName + kIndexExtension;
-  const std::string coordinateName = databaseName + kCoordinateExtension;
-  const std::string indexPath = files::ResolveIgnoringCase(indexName);
-  const std::string coordinatePath = files::ResolveIgnoringCase(coordinateName);
+  // Shown and looked for as typed; the file actually opened may differ in
+  // case, and a name not found is opened as typed (which says it is missing).
+  const std::string indexName = databaseName + std::string(mapdb::kIndexExtension);
+  const std::string coordinateName = databaseName + std::string(mapdb::kCoordinateExtension);
+  const files::PathInFolder at = files::SplitPath(databaseName);
+  files::PosixFolder folder(at.folder);
+  const mapdb::DatabaseFiles found = mapdb::FindDatabaseFiles(folder, at.name);
+  const std::string& indexPath = found.index.path;
+  const std::string& coordinatePath = found.coordinates.path;
 
   auto notFound = [&](const std::string& name) {
     console.WriteLine(std::string(texts::kNotFound) + name);

@@ -16,6 +16,7 @@
 #include "gdal/ogr_dorva.h"
 #include "gdal/parameter_source.h"
 #include "gdal/printable.h"
+#include "mapdb/database_files.h"
 #include "projlib/codes.h"
 #include "projlib/parameters.h"
 #include "projlib/proj_definition.h"
@@ -67,7 +68,8 @@ GDALDataset* Dataset::Open(GDALOpenInfo* info) {
   const PairLookup lookup = LookUpDatabasePair(info->pszFilename, info->GetSiblingFiles(),
                                                !info->bStatOK && info->fpL == nullptr);
   if (lookup.status == PairLookup::Status::kMissingPartner) {
-    const bool indexPresent = EQUAL(CPLGetExtension(lookup.present.c_str()), "NDX");
+    const bool indexPresent = mapdb::DatabaseFileOf(CPLGetFilename(lookup.present.c_str())) ==
+                              mapdb::DatabaseFile::kIndex;
     CPLError(CE_Failure, CPLE_OpenFailed,
              "DORVA: the %s file %s has no %s file beside it: %s is missing (a database "
              "is both files, NAME.NDX and NAME.LSF)",

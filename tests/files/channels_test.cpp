@@ -49,7 +49,6 @@ TEST(ChannelUse, NameWithANulByteIsABadFileNameAndTouchesNothing) {
     EXPECT_FALSE(channels.IsOpen(2)) << c.what;
     EXPECT_EQ(ReadFileBytes(existing), "keep") << c.what;
   }
-  EXPECT_EQ(ResolveIgnoringCase(name), name);
 }
 
 TEST(ChannelUse, MisuseIsReported) {
