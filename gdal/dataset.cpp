@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "cpl_string.h"
 #include "format/upper.h"
@@ -83,9 +84,10 @@ GDALDataset* Dataset::Open(GDALOpenInfo* info) {
   return dataset.release();
 }
 
+// The layers go first: each holds a reference to the dataset's
+// coordinate system.
 Dataset::~Dataset() {
   for (auto& layer : layers_) layer.reset();
-  if (srs_ != nullptr) srs_->Release();
 }
 
 bool Dataset::Load(GDALOpenInfo* info, const DatabasePair& pair) {
@@ -118,7 +120,7 @@ bool Dataset::Load(GDALOpenInfo* info, const DatabasePair& pair) {
   }
   SetDatabaseMetadata();
   for (int i = 0; i < kLayerCount; ++i) {
-    layers_[i] = std::make_unique<Layer>(*this, static_cast<LayerKind>(i), srs_);
+    layers_[i] = std::make_unique<Layer>(*this, static_cast<LayerKind>(i), srs_.get());
   }
   return true;
 }
@@ -227,13 +229,12 @@ bool Dataset::LoadParameters(const char* givenPath) {
              PrintableBytes(crs.reason).c_str());
     return false;
   }
-  auto* srs = new OGRSpatialReference();
+  Held<OGRSpatialReference> srs(new OGRSpatialReference());
   srs->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
   if (srs->importFromProj4(crs.proj.c_str()) != OGRERR_NONE) {
     CPLError(CE_Failure, CPLE_IllegalArg,
              "DORVA: the coordinate system of %s (%s) is not accepted by GDAL", path,
              PrintableBytes(crs.proj).c_str());
-    srs->Release();
     return false;
   }
   // Named after the projection, its parameters and the ellipsoid, with the
@@ -246,7 +247,7 @@ bool Dataset::LoadParameters(const char* givenPath) {
                  inverseFlattening);
   CPLDebug("DORVA", "projection parameters %s: %s", path, crs.proj.c_str());
   CheckCornersAgree(files_.indexPath.c_str(), p, header_, *srs);
-  srs_ = srs;
+  srs_ = std::move(srs);
   files_.parameters = p;
   parametersPath_ = givenPath;
   return true;

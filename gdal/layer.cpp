@@ -37,26 +37,19 @@ void AddField(OGRFeatureDefn* defn, const char* name, OGRFieldType type) {
 Layer::Layer(Dataset& dataset, LayerKind kind, OGRSpatialReference* srs)
     : dataset_(dataset),
       kind_(kind),
-      defn_(new OGRFeatureDefn(kLayerNames[static_cast<int>(kind)])),
-      srs_(srs) {
+      defn_(Hold(new OGRFeatureDefn(kLayerNames[static_cast<int>(kind)]))),
+      srs_(Hold(srs)) {
   SetDescription(defn_->GetName());
-  defn_->Reference();
   defn_->SetGeomType(GeometryType(kind));
-  if (srs_ != nullptr) {
-    srs_->Reference();
-    defn_->GetGeomFieldDefn(0)->SetSpatialRef(srs_);
-  }
-  AddField(defn_, "item", OFTInteger);
-  AddField(defn_, "type_code", OFTReal);
-  AddField(defn_, "item_value", OFTReal);
-  AddField(defn_, "point_count", OFTInteger);
-  if (IsPointLayer(kind)) AddField(defn_, "point", OFTInteger);
+  if (srs_ != nullptr) defn_->GetGeomFieldDefn(0)->SetSpatialRef(srs_.get());
+  AddField(defn_.get(), "item", OFTInteger);
+  AddField(defn_.get(), "type_code", OFTReal);
+  AddField(defn_.get(), "item_value", OFTReal);
+  AddField(defn_.get(), "point_count", OFTInteger);
+  if (IsPointLayer(kind)) AddField(defn_.get(), "point", OFTInteger);
 }
 
-Layer::~Layer() {
-  defn_->Release();
-  if (srs_ != nullptr) srs_->Release();
-}
+Layer::~Layer() = default;
 
 GDALDataset* Layer::GetDataset() { return &dataset_; }
 
@@ -122,7 +115,7 @@ OGRFeature* Layer::GetNextRawFeature() {
 }
 
 OGRFeature* Layer::MakeFeature(const mapdb::ItemReader& item, int point) const {
-  OGRFeatureUniquePtr feature(new OGRFeature(defn_));
+  OGRFeatureUniquePtr feature(new OGRFeature(defn_.get()));
   const mapdb::IndexRecord& record = item.Record();
   feature->SetFID(FeatureId(kind_, item.Item(), point));
   feature->SetField(kItemField, static_cast<int>(item.Item()));
@@ -153,7 +146,7 @@ OGRFeature* Layer::MakeFeature(const mapdb::ItemReader& item, int point) const {
       break;
     }
   }
-  geometry->assignSpatialReference(srs_);
+  geometry->assignSpatialReference(srs_.get());
   feature->SetGeometryDirectly(geometry.release());
   return feature.release();
 }

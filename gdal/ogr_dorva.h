@@ -10,6 +10,7 @@
 
 #include "gdal/capped_warnings.h"
 #include "gdal/database_pair.h"
+#include "gdal/held.h"
 #include "gdal/layer_rules.h"
 #include "gdal/vsi_database.h"
 #include "gdal_priv.h"
@@ -42,7 +43,7 @@ class Layer final : public OGRLayer, public OGRGetNextFeatureThroughRaw<Layer> {
   ~Layer() override;
 
   void ResetReading() override;
-  OGRFeatureDefn* GetLayerDefn() override { return defn_; }
+  OGRFeatureDefn* GetLayerDefn() override { return defn_.get(); }
   int TestCapability(const char* capability) override;
   GIntBig GetFeatureCount(int force) override;
   OGRErr GetExtent(OGREnvelope* extent, int force) override;
@@ -59,8 +60,8 @@ class Layer final : public OGRLayer, public OGRGetNextFeatureThroughRaw<Layer> {
 
   Dataset& dataset_;
   LayerKind kind_;
-  OGRFeatureDefn* defn_;
-  OGRSpatialReference* srs_;
+  Held<OGRFeatureDefn> defn_;
+  Held<OGRSpatialReference> srs_;
   // Sequential reading.
   std::unique_ptr<VsiDatabase> reader_;
   int nextPoint_ = 0;  // point layers: the next point of the reader's item, 0 for none
@@ -114,7 +115,7 @@ class Dataset final : public GDALDataset {
   mutable CappedWarnings damageWarnings_{"damaged items"};
   mapdb::DamageTally damage_;
   bool damageMetadata_ = false;
-  OGRSpatialReference* srs_ = nullptr;
+  Held<OGRSpatialReference> srs_;
   std::array<std::unique_ptr<Layer>, kLayerCount> layers_;
   std::optional<std::array<LayerSummary, kLayerCount>> summary_;
   bool summaryFailed_ = false;
