@@ -138,7 +138,7 @@ Result CheckOne(const std::string& name, std::optional<mapdb::DatabaseKind> give
   files::ChannelSource coordinates(channels, kCoordinateChannel);
   const files::PathInFolder at = files::SplitPath(name);
   files::PosixFolder folder(at.folder);
-  const mapdb::DatabaseFiles found = mapdb::FindDatabaseFiles(folder, at.name);
+  const mapdb::DatabaseFileLookup found = mapdb::FindDatabaseFiles(folder, at.name);
   const std::string& indexPath = found.index.path;
   const std::string& coordinatePath = found.coordinates.path;
   try {

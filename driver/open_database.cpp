@@ -74,7 +74,7 @@ OpenedDatabase OpenDatabase(files::Channels& channels, console::Console& console
   const std::string coordinateName = databaseName + std::string(mapdb::kCoordinateExtension);
   const files::PathInFolder at = files::SplitPath(databaseName);
   files::PosixFolder folder(at.folder);
-  const mapdb::DatabaseFiles found = mapdb::FindDatabaseFiles(folder, at.name);
+  const mapdb::DatabaseFileLookup found = mapdb::FindDatabaseFiles(folder, at.name);
   const std::string& indexPath = found.index.path;
   const std::string& coordinatePath = found.coordinates.path;
 

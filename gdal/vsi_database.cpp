@@ -1,6 +1,7 @@
 // A DORVA database read through VSI.
 #include "gdal/vsi_database.h"
 
+#include <cassert>
 #include <limits>
 #include <utility>
 
@@ -29,6 +30,7 @@ mapdb::HeaderStatus VsiDatabase::OpenIndex(mapdb::IndexHeader& out) {
 }
 
 mapdb::HeaderStatus VsiDatabase::ReadHeader() {
+  assert(index_.has_value());  // after OpenIndex read the index header
   mapdb::Opened<mapdb::Database> opened = std::move(*index_).ReadHeader(files_.kind);
   index_.reset();
   if (opened.status != mapdb::HeaderStatus::kRead) return opened.status;

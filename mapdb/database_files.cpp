@@ -74,7 +74,7 @@ NameLookup FindName(files::FolderListing& folder, const std::string& name) {
   return lookup;
 }
 
-DatabaseFiles FindDatabaseFiles(files::FolderListing& folder, const std::string& name) {
+DatabaseFileLookup FindDatabaseFiles(files::FolderListing& folder, const std::string& name) {
   return {FindName(folder, name + std::string(kIndexExtension)),
           FindName(folder, name + std::string(kCoordinateExtension))};
 }

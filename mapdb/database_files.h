@@ -65,11 +65,11 @@ NameLookup FindName(files::FolderListing& folder, const std::string& name);
 
 // The database NAME's two files in `folder`, the names NAME.NDX and
 // NAME.LSF each looked up by FindName (the converter's and --check's way).
-struct DatabaseFiles {
+struct DatabaseFileLookup {
   NameLookup index;
   NameLookup coordinates;
 };
-DatabaseFiles FindDatabaseFiles(files::FolderListing& folder, const std::string& name);
+DatabaseFileLookup FindDatabaseFiles(files::FolderListing& folder, const std::string& name);
 
 // The other file of the pair of `fileName`, a file of `folder` that names
 // one of a database's files by its extension: PartnerName looked up by

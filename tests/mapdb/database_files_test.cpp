@@ -98,10 +98,10 @@ TEST(FindName, AsGivenElseTheOneEntryEqualIgnoringCase) {
 
 TEST(FindName, DatabaseFilesAndPartners) {
   Listing folder({"roads.ndx", "ROADS.Lsf", "half.NDX"});
-  const DatabaseFiles roads = FindDatabaseFiles(folder, "Roads");
+  const DatabaseFileLookup roads = FindDatabaseFiles(folder, "Roads");
   EXPECT_EQ(roads.index.path, "D/roads.ndx");
   EXPECT_EQ(roads.coordinates.path, "D/ROADS.Lsf");
-  const DatabaseFiles half = FindDatabaseFiles(folder, "half");
+  const DatabaseFileLookup half = FindDatabaseFiles(folder, "half");
   EXPECT_EQ(half.index.found, Found::kAsGiven);
   EXPECT_EQ(half.coordinates.found, Found::kNone);
   EXPECT_EQ(half.coordinates.path, "D/half.LSF");  // as formed: the open says it is missing
