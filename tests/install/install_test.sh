@@ -55,8 +55,9 @@ case $out in
 esac
 
 # Run from a source tree (tools/grass-import), it finds the quintaro that
-# tools/run-sample or tools/run-tests built in build/.
-mkdir -p "$prefix/tree/tools" "$prefix/tree/build"
+# tools/run-tests built in build/, or the one tools/run-sample built in
+# build-sample/.
+mkdir -p "$prefix/tree/tools" "$prefix/tree/build" "$prefix/tree/build-sample"
 cp "$prefix/bin/grass-import" "$prefix/tree/tools/"
 out=$(env -u QUINTARO -u GISRC PATH=/usr/bin:/bin "$prefix/tree/tools/grass-import" \
     --parameters "$prefix/map/GEO.prj" "$prefix/map/GEO" 2>&1) && fail "grass-import ran outside GRASS"
@@ -64,13 +65,15 @@ case $out in
     *"quintaro is not installed"*) ;;
     *) fail "grass-import in a tree with no build found a quintaro: $out" ;;
 esac
-ln -s "$prefix/bin/quintaro" "$prefix/tree/build/quintaro"
-out=$(env -u QUINTARO -u GISRC PATH=/usr/bin:/bin "$prefix/tree/tools/grass-import" \
-    --parameters "$prefix/map/GEO.prj" "$prefix/map/GEO" 2>&1) && fail "grass-import ran outside GRASS"
-case $out in
-    *"not inside a GRASS session"*) ;;
-    *) fail "tools/grass-import did not find build/quintaro: $out" ;;
-esac
+for folder in build-sample build; do
+    ln -s "$prefix/bin/quintaro" "$prefix/tree/$folder/quintaro"
+    out=$(env -u QUINTARO -u GISRC PATH=/usr/bin:/bin "$prefix/tree/tools/grass-import" \
+        --parameters "$prefix/map/GEO.prj" "$prefix/map/GEO" 2>&1) && fail "grass-import ran outside GRASS"
+    case $out in
+        *"not inside a GRASS session"*) ;;
+        *) fail "tools/grass-import did not find $folder/quintaro: $out" ;;
+    esac
+done
 
 # render-map is installed as a program beside them.
 [ -x "$prefix/bin/render-map" ] || fail "bin/render-map is not installed as a program"
