@@ -80,7 +80,6 @@ HeaderStatus Database::ReadHeaderRecords() {
   const std::uint8_t* index = index_.Record(kHeaderRecord, status);
   if (index == nullptr) return Failed(status, HeaderStatus::kIndexEndsBeforeHeader);
   header_.itemCount = DecodeItemCount(index);
-  countedItems_ = LastItemNumber(header_.itemCount);
   const std::uint8_t* title = coordinates_.Record(kTitleRecord, status);
   if (title == nullptr) return Failed(status, HeaderStatus::kCoordinatesEndBeforeCorners);
   header_.title = DecodeTitle(kind_, title);
@@ -97,7 +96,7 @@ std::int64_t Database::IndexItems() const {
   const std::uint64_t held = index_.RecordsHeld();
   const std::uint64_t items = held > 0 ? held - 1 : 0;
   return static_cast<std::int64_t>(
-      std::min<std::uint64_t>(items, static_cast<std::uint64_t>(countedItems_)));
+      std::min<std::uint64_t>(items, static_cast<std::uint64_t>(CountedItems())));
 }
 
 ItemStatus Database::ReadItem(std::int64_t k, IndexRecord& record) {

@@ -138,7 +138,7 @@ class Database {
   HeaderStatus RereadHeader();
 
   // The items that ItemCount counts: 1 to CountedItems().
-  std::int64_t CountedItems() const { return countedItems_; }
+  std::int64_t CountedItems() const { return LastItemNumber(header_.itemCount); }
 
   // The item records that the index file holds, at most CountedItems() (as
   // far as the reads so far know: a file that shrinks holds fewer).
@@ -172,7 +172,6 @@ class Database {
   RecordWindow coordinates_;  // its record length is the kind's
   DatabaseKind kind_;
   DatabaseHeader header_;
-  std::int64_t countedItems_ = 0;
 };
 
 }  // namespace quintaro::mapdb

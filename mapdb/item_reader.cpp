@@ -5,6 +5,15 @@
 
 namespace quintaro::mapdb {
 
+namespace {
+
+// Elements 1 to 5000 of an X or Y array of a point buffer.
+std::span<double, kPointBufferSize> FromPointOne(double* values) {
+  return std::span<double, kPointBufferSize>(values + 1, kPointBufferSize);
+}
+
+}  // namespace
+
 ItemReader::ItemReader(Database& database, std::int64_t lastItem)
     : database_(database), cursor_(database, lastItem) {}
 
@@ -64,9 +73,7 @@ bool ItemReader::LoadPoints(PointReading reading) {
   if (!points_) points_ = std::make_unique<PointBuffer>();
   if (!Projecting()) {
     // A point kept as stored goes straight to the kept points.
-    database_.LoadPoints(record_, std::span<double, kPointBufferSize>(points_->X + 1, kPointBufferSize),
-                         std::span<double, kPointBufferSize>(points_->Y + 1, kPointBufferSize),
-                         loaded_);
+    database_.LoadPoints(record_, FromPointOne(points_->X), FromPointOne(points_->Y), loaded_);
     if (loaded_.failed) return false;
     kept_ = loaded_.held;
     return true;
