@@ -6,24 +6,25 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/texts.h"
-#include "driver/channel_records.h"
-#include "driver/open_database.h"
-#include "driver/run_report.h"
+#include "files/channel_source.h"
 #include "files/channels.h"
-#include "format/upper.h"
+#include "files/folder_listing.h"
 #include "format/upper.h"
 #include "mapdb/check.h"
 #include "mapdb/database.h"
+#include "mapdb/database_files.h"
 
 namespace quintaro::app {
 namespace {
 
 constexpr int kExitUsage = 2;
-constexpr std::string_view kIndexExtension = ".NDX";
-constexpr std::string_view kCoordinateExtension = ".LSF";
+// The channels each database is read on.
+constexpr int kIndexChannel = 2;
+constexpr int kCoordinateChannel = 3;
 
 struct Options {
   bool json = false;
@@ -133,37 +134,40 @@ Result CheckOne(const std::string& name, std::optional<mapdb::DatabaseKind> give
   Result r;
   r.name = name;
   files::Channels channels;
-  driver::ChannelRecords index(channels, driver::kIndexChannel);
-  driver::ChannelRecords coordinates(channels, driver::kCoordinateChannel);
-  mapdb::Database database(index, coordinates);
-  const std::string indexPath = files::ResolveIgnoringCase(name + std::string(kIndexExtension));
-  const std::string coordinatePath =
-      files::ResolveIgnoringCase(name + std::string(kCoordinateExtension));
+  files::ChannelSource index(channels, kIndexChannel);
+  files::ChannelSource coordinates(channels, kCoordinateChannel);
+  const files::PathInFolder at = files::SplitPath(name);
+  files::PosixFolder folder(at.folder);
+  const mapdb::DatabaseFileLookup found = mapdb::FindDatabaseFiles(folder, at.name);
+  const std::string& indexPath = found.index.path;
+  const std::string& coordinatePath = found.coordinates.path;
   try {
-    channels.OpenRandom(driver::kIndexChannel, indexPath);
-    channels.OpenRandom(driver::kCoordinateChannel, coordinatePath);
-    mapdb::IndexHeader header;
-    mapdb::HeaderStatus status = database.ReadIndexHeader(header);
-    if (status == mapdb::HeaderStatus::kRead) {
-      r.kind = header.Kind() ? header.Kind() : givenKind;
-      if (!r.kind) {
-        r.itemCount = header.itemCount;
-        r.headerRead = true;
-        r.reason = indexPath + ": " + std::string(kCheckNoKind);
-        return r;
-      }
-      mapdb::DatabaseHeader full;
-      status = database.ReadHeader(*r.kind, full);
-    }
-    if (status != mapdb::HeaderStatus::kRead) {
+    channels.OpenRandom(kIndexChannel, indexPath);
+    channels.OpenRandom(kCoordinateChannel, coordinatePath);
+    // A file that ends before the records of the header (the channels
+    // throw their failures: a read never comes back failed).
+    const auto unreadable = [&](mapdb::HeaderStatus status) {
       const bool indexShort = status == mapdb::HeaderStatus::kIndexEndsBeforeHeader;
       r.reason = (indexShort ? indexPath : coordinatePath) + ": " +
-                 format::LowerAscii(driver::HeaderProblemText(status));
+                 std::string(indexShort ? kCheckIndexEndsBeforeHeader
+                                        : kCheckCoordinatesEndBeforeCorners);
+      return r;
+    };
+    mapdb::Opened<mapdb::DatabaseIndex> indexRead = mapdb::ReadIndexHeader(index, coordinates);
+    if (indexRead.status != mapdb::HeaderStatus::kRead) return unreadable(indexRead.status);
+    const mapdb::IndexHeader header = indexRead.next->Header();
+    r.kind = header.Kind() ? header.Kind() : givenKind;
+    if (!r.kind) {
+      r.itemCount = header.itemCount;
+      r.headerRead = true;
+      r.reason = indexPath + ": " + std::string(kCheckNoKind);
       return r;
     }
+    mapdb::Opened<mapdb::Database> read = std::move(*indexRead.next).ReadHeader(*r.kind);
+    if (read.status != mapdb::HeaderStatus::kRead) return unreadable(read.status);
     r.itemCount = header.itemCount;
     r.headerRead = true;
-    r.check = mapdb::CheckItems(database);
+    r.check = mapdb::CheckItems(*read.next);
   } catch (const files::FileFailure& failure) {
     r.reason = FailureReason(failure);
     return r;

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <string>
 
 #include "projlib/parameters.h"
@@ -19,9 +21,17 @@ constexpr int kExitDefinition = 0;
 constexpr int kExitNoDefinition = 1;
 
 // A read failure of the file, with the system's error number.
-struct ReadFailure {
+struct ReadFailure : std::exception {
+  explicit ReadFailure(int systemError) : error(systemError) {}
+  const char* what() const noexcept override { return std::strerror(error); }
+
   int error;
 };
+
+struct CloseFile {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, CloseFile>;
 
 // The bytes of an open file, through the C library's buffer.
 class FileSource : public projlib::ParameterSource {
@@ -30,7 +40,7 @@ class FileSource : public projlib::ParameterSource {
       : file_(file), name_(std::move(name)) {}
   int ReadByte() override {
     const int ch = std::getc(file_);
-    if (ch == EOF && std::ferror(file_)) throw ReadFailure{errno};
+    if (ch == EOF && std::ferror(file_)) throw ReadFailure(errno);
     return ch == EOF ? -1 : ch;
   }
   const std::string& Name() const override { return name_; }
@@ -48,26 +58,23 @@ int Refuse(const char* fileName, const std::string& reason) {
 // The parameters of the file, or the reason there are none.
 bool ReadFile(const char* fileName, projlib::ProjectionParameters& p,
               std::string& reason) {
-  std::FILE* file = std::fopen(fileName, "rb");
+  const File file(std::fopen(fileName, "rb"));
   if (file == nullptr) {
     reason = std::string(kCannotBeOpened) + std::strerror(errno);
     return false;
   }
-  FileSource source(file, fileName);
-  bool known = false;
+  FileSource source(file.get(), fileName);
+  projlib::ParameterRead read = projlib::ParameterRead::kRead;
   try {
-    known = projlib::ReadParameterItems(source, p);
+    read = projlib::ReadParameterItems(source, p);
   } catch (const ReadFailure& failure) {
-    std::fclose(file);
     reason = std::string(kCannotBeRead) + std::strerror(failure.error);
     return false;
   } catch (const projlib::ParameterFileFailure& failure) {
-    std::fclose(file);
     reason = failure.text + std::string(kWhileReading) + failure.item;
     return false;
   }
-  std::fclose(file);
-  if (!known) {
+  if (read == projlib::ParameterRead::kInvalidCode) {
     reason = std::string(kInvalidCode) + std::to_string(p.code);
     return false;
   }

@@ -78,6 +78,9 @@ constexpr std::string_view kCannotWrite = "THE DEFINITION CANNOT BE WRITTEN TO S
 constexpr const char* kCheckUsage = "Usage: quintaro --check [--json] [--kind G|C] NAME...\n";
 constexpr const char* kCheckUnknownOptionFormat = "quintaro: --check: unknown option '%s'\n";
 constexpr const char* kCheckReasonFormat = "quintaro: %s\n";
+constexpr std::string_view kCheckIndexEndsBeforeHeader = "the index file ends before its header";
+constexpr std::string_view kCheckCoordinatesEndBeforeCorners =
+    "the coordinate file ends before its map corners";
 constexpr std::string_view kCheckNoKind =
     "the index does not say whether the database is geodetic or Cartesian: give --kind G "
     "or --kind C";

@@ -22,7 +22,7 @@
 #include "export/item_loop.h"
 #include "mapdb/output_points.h"
 #include "mapdb/records.h"
-#include "projlib/projlib.h"
+#include "projlib/projection.h"
 
 namespace {
 
@@ -84,9 +84,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: boundary_check NAME.LSF CODE P1 ... P9 PLAIN VECTOR\n");
     return 2;
   }
-  projlib::ProjectionParameters parameters;
-  parameters.code = static_cast<std::int16_t>(std::atoi(argv[2]));
-  for (int i = 1; i <= 9; ++i) parameters.param[i] = std::atof(argv[2 + i]);
+  projlib::Projection projection;
+  projection.Parameters().code = static_cast<std::int16_t>(std::atoi(argv[2]));
+  for (int i = 1; i <= 9; ++i) projection.Parameters().param[i] = std::atof(argv[2 + i]);
   const std::string plain = argv[12];
   const std::string vector = argv[13];
 
@@ -95,20 +95,17 @@ int main(int argc, char** argv) {
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
   std::vector<double> X, Y;
-  projlib::ProjectionSetup setup;
   NoMessages messages;
-  std::int16_t previous = 0;
   for (std::size_t off = (kFirstPointRecord - 1) * kRecord; off + kRecord <= bytes.size();
        off += kRecord) {
     projlib::TransformOutput out;
-    if (!projlib::TransformPoint({mapdb::MbfDouble(&bytes[off + 8]), mapdb::MbfDouble(&bytes[off])},
-                                 out, previous, parameters.code, projlib::kForward,
-                                 parameters.param, setup, messages)) {
+    if (!projection.Transform({mapdb::MbfDouble(&bytes[off + 8]), mapdb::MbfDouble(&bytes[off])},
+                              out, messages)) {
       std::fprintf(stderr, "a point was refused: not a database of this kind\n");
       return 2;
     }
-    X.push_back(out.x * exporter::kOutputScale);
-    Y.push_back(out.y * exporter::kOutputScale);
+    X.push_back(out.x * projlib::kOutputScale);
+    Y.push_back(out.y * projlib::kOutputScale);
   }
 
   const std::vector<std::string> plainDig = Lines(plain + ".DIG");
@@ -136,7 +133,7 @@ int main(int argc, char** argv) {
   // point (easting, northing), from the unrounded points.
   std::size_t point = 0;
   std::size_t item = 0;
-  exporter::PointBuffer buffer;
+  mapdb::PointBuffer buffer;
   for (int i = 0; i < kDigitHeaderLines && i < static_cast<int>(plainDig.size()); ++i) {
     check(plainDig[i], vectorDig[i], {});
   }
@@ -154,8 +151,7 @@ int main(int argc, char** argv) {
       buffer.X[j] = X[point];
       buffer.Y[j] = Y[point];
     }
-    if (const auto label = mapdb::ChooseLabelPoint(static_cast<std::int16_t>(count), buffer.X,
-                                                      buffer.Y);
+    if (const auto label = mapdb::ChooseLabelPoint(static_cast<std::int16_t>(count), buffer);
         label && item < plainAtt.size()) {
       check(plainAtt[item], vectorAtt[item], {&label->x, &label->y});
       ++item;

@@ -1,20 +1,25 @@
-// Forward projection, per projection code, point by point (TransformPoint)
-// and as one batch (TransformPoints), side by side with PROJ's
+// Forward projection, per projection code, point by point (BM_TransformPoint,
+// Projection::Transform of one point) and as one batch (BM_TransformPoints,
+// the batch Projection::Transform), side by side with PROJ's
 // proj_trans_generic for the matching PROJ definition. The figures of
 // interest are the ratios between a code and its PROJ counterpart.
 #include <benchmark/benchmark.h>
 #include <proj.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "projlib/projlib.h"
+#include "projlib/projection.h"
 
 namespace {
 
-using quintaro::projlib::ProjectionSetup;
+using quintaro::projlib::Projection;
+using quintaro::projlib::ProjectionParameters;
 using quintaro::projlib::TransformInput;
 using quintaro::projlib::TransformOutput;
 
@@ -25,7 +30,7 @@ constexpr int kPoints = 4096;
 
 struct Case {
   std::int16_t code;
-  double param[10];
+  double param[quintaro::projlib::kParameterSlots];
   double lon0, lat0, span;  // degrees: the grid of points
   const char* proj;         // the matching PROJ definition, in metres
 };
@@ -70,20 +75,24 @@ void Grid(const Case& c, std::vector<double>& lon, std::vector<double>& lat) {
   }
 }
 
+Projection Of(const Case& c) {
+  ProjectionParameters p;
+  p.code = c.code;
+  std::copy(std::begin(c.param), std::end(c.param), p.param);
+  return Projection(p);
+}
+
 void BM_TransformPoint(benchmark::State& state, const Case& c) {
   std::vector<double> lon, lat;
   Grid(c, lon, lat);
-  ProjectionSetup setup;
+  Projection projection = Of(c);
   NoMessages messages;
-  std::int16_t previous = 0;
   TransformOutput out;
   for (auto _ : state) {
     double sum = 0;
     for (int i = 0; i < kPoints; ++i) {
       const TransformInput in{lon[i], lat[i]};
-      quintaro::projlib::TransformPoint(in, out, previous, c.code,
-                                        quintaro::projlib::kForward, c.param,
-                                        setup, messages);
+      projection.Transform(in, out, messages);
       sum += out.x + out.y;
     }
     benchmark::DoNotOptimize(sum);
@@ -94,15 +103,12 @@ void BM_TransformPoint(benchmark::State& state, const Case& c) {
 void BM_TransformPoints(benchmark::State& state, const Case& c) {
   std::vector<double> lon, lat;
   Grid(c, lon, lat);
-  ProjectionSetup setup;
+  Projection projection = Of(c);
   NoMessages messages;
-  std::int16_t previous = 0;
   std::vector<double> x(kPoints), y(kPoints);
   std::unique_ptr<bool[]> refused(new bool[kPoints]);
   for (auto _ : state) {
-    quintaro::projlib::TransformPoints(lon.data(), lat.data(), kPoints, x.data(), y.data(),
-                                       refused.get(), previous, c.code,
-                                       quintaro::projlib::kForward, c.param, setup, messages);
+    projection.Transform(lon, lat, x, y, std::span(refused.get(), kPoints), messages);
     benchmark::DoNotOptimize(x.data());
     benchmark::DoNotOptimize(y.data());
   }

@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "driver/channel_records.h"
+#include "files/channel_source.h"
 #include "files/channels.h"
 #include "mapdb/database.h"
 
@@ -47,14 +48,12 @@ void BM_ReadPointRecords(benchmark::State& state) {
   // bytes stand in for it (any ItemCount will do: the items are given).
   channels.OpenRandom(2, file.path());
   channels.OpenRandom(3, file.path());
-  quintaro::driver::ChannelRecords index(channels, 2);
-  quintaro::driver::ChannelRecords coordinates(channels, 3);
-  quintaro::mapdb::Database database(index, coordinates);
-  quintaro::mapdb::DatabaseHeader header;
-  if (database.ReadHeader(quintaro::mapdb::DatabaseKind::kGeodetic, header) !=
-      quintaro::mapdb::HeaderStatus::kRead) {
-    std::abort();
-  }
+  quintaro::files::ChannelSource index(channels, 2);
+  quintaro::files::ChannelSource coordinates(channels, 3);
+  auto read = quintaro::mapdb::ReadDatabase(index, coordinates,
+                                            quintaro::mapdb::DatabaseKind::kGeodetic);
+  if (read.status != quintaro::mapdb::HeaderStatus::kRead) std::abort();
+  quintaro::mapdb::Database& database = *read.next;
   constexpr int kItemPoints = quintaro::mapdb::kPointBufferSize;
   std::vector<double> x(kItemPoints), y(kItemPoints);
   for (auto _ : state) {
@@ -65,7 +64,8 @@ void BM_ReadPointRecords(benchmark::State& state) {
       record.lastPointRecord = static_cast<float>(first + kItemPoints - 1);
       record.pointCount = kItemPoints;
       quintaro::mapdb::LoadedPoints loaded;
-      database.LoadPoints(record, x.data(), y.data(), loaded);
+      database.LoadPoints(record, std::span<double, kItemPoints>(x),
+                          std::span<double, kItemPoints>(y), loaded);
       sum += x[0] + y[static_cast<std::size_t>(loaded.held) - 1];
     }
     benchmark::DoNotOptimize(sum);

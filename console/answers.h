@@ -3,15 +3,20 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/console.h"
 
 namespace quintaro::console {
 
 // Thrown when the input ends at a prompt or a key wait; `question` names it.
-struct InputEnded {
+struct InputEnded : std::exception {
+  explicit InputEnded(std::string asked) : question(std::move(asked)) {}
+  const char* what() const noexcept override { return "the input ended"; }
+
   std::string question;
 };
 

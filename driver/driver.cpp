@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "console/answers.h"
 #include "console/terminal.h"
@@ -59,7 +60,7 @@ void ReadProjectionFile(RunState& run) {
   const int row = run.console.Screen().Row();
   const int column = run.console.Screen().Column();
   ReadProjectionParameters(run.channels, kProjectionChannel,
-                           run.parameters, run.console);
+                           run.projection.Parameters(), run.console);
   // The invalid-code report waits on the status row; the lines that follow
   // (the projection's messages, the corners) go back under the prompt
   // rather than into the status row, where they would be cut off.
@@ -72,19 +73,13 @@ void ReadProjectionFile(RunState& run) {
 // again for every parameter file. false when a file no longer holds them
 // (it shrank since it was opened): the reason has been shown.
 bool ReadHeaderAndCorners(RunState& run) {
-  mapdb::DatabaseHeader header;
-  const mapdb::HeaderStatus status = run.database->ReadHeader(run.databaseKind, header);
+  const mapdb::HeaderStatus status = run.database->RereadHeader();
   if (status != mapdb::HeaderStatus::kRead) {
     ShowUnreadable(run.console, status);
     run.report.Current()->Unreadable(status);
     return false;
   }
-  run.itemCount = header.itemCount;
-  for (int i = 1; i <= kCornerCount; ++i) {
-    for (int k = 1; k <= kCornerValues; ++k) {
-      run.corners.storedCorner[i][k] = header.storedCorner[i][k];
-    }
-  }
+  run.corners.storedCorner = run.database->Header().storedCorner;
   return true;
 }
 
@@ -94,11 +89,11 @@ bool OpenNextDatabase(RunState& run) {
   for (;;) {
     run.databaseName = AskDatabaseName(run.console);
     if (run.databaseName.empty()) return false;
-    run.database.emplace(run.indexSource, run.coordinateSource);
-    const OpenedDatabase opened =
-        OpenDatabase(run.channels, run.console, run.databaseName, *run.database);
+    run.database.reset();
+    OpenedDatabase opened = OpenDatabase(run.channels, run.console, run.databaseName,
+                                         run.indexSource, run.coordinateSource);
     if (opened.outcome == OpenOutcome::kOpened) {
-      run.databaseKind = opened.kind;
+      run.database.emplace(std::move(*opened.database));
       run.report.Begin(run.databaseName);
       return true;
     }
@@ -120,11 +115,11 @@ std::optional<int> ConvertOneDatabase(RunState& run) {
   // geodetic database project not one of its corners, the map has no
   // extent: the parameter file is asked for again, and the next one starts
   // from a fresh set-up, with the header and the corners read anew.
-  const bool geodetic = run.databaseKind == mapdb::DatabaseKind::kGeodetic;
+  const bool geodetic = run.database->Kind() == mapdb::DatabaseKind::kGeodetic;
   for (;;) {
     if (geodetic) ReadProjectionFile(run);
     // Every database, and every parameter file, gets a fresh set-up.
-    run.previousProjectionCode = 0;
+    run.projection.Reset();
     if (!ReadHeaderAndCorners(run)) {
       run.channels.CloseAll();
       return std::nullopt;
@@ -146,10 +141,7 @@ std::optional<int> ConvertOneDatabase(RunState& run) {
   ConsoleMessages messages(console, &report.lines);
   ConsoleItemReport itemReport(console, messages);
   exporter::Conversion conversion{
-      output,         *run.database,  run.databaseKind,
-      run.itemCount,  run.parameters, run.previousProjectionCode,
-      run.setup,      messages,       itemReport,
-      run.points,     report.figures,
+      output, *run.database, run.projection, messages, itemReport, report.figures,
   };
   report.converted = true;
   exporter::ConvertItems(conversion);

@@ -29,19 +29,16 @@ int ComputeMapExtent(RunState& run) {
   ConsoleMessages messages(run.console, report != nullptr ? &report->lines : nullptr);
 
   int inExtent = 0;
-  for (int i = 1; i <= kCornerCount; ++i) {
+  for (int i = 1; i <= mapdb::kCorners; ++i) {
     double x = 0.0;
     double y = 0.0;
     bool projected = true;
-    if (run.databaseKind == mapdb::DatabaseKind::kGeodetic) {
-      run.transformInput.longitude = c.storedCorner[i][2];
-      run.transformInput.latitude = c.storedCorner[i][1];
-      projected = projlib::TransformPoint(
-          run.transformInput, run.transformOutput, run.previousProjectionCode,
-          run.parameters.code, projlib::kForward, run.parameters.param,
-          run.setup, messages);
-      x = run.transformOutput.x * projlib::kOutputScale;
-      y = run.transformOutput.y * projlib::kOutputScale;
+    if (run.database->Kind() == mapdb::DatabaseKind::kGeodetic) {
+      const projlib::TransformInput in{c.storedCorner[i][2], c.storedCorner[i][1]};
+      projlib::TransformOutput out;
+      projected = run.projection.Transform(in, out, messages);
+      x = out.x * projlib::kOutputScale;
+      y = out.y * projlib::kOutputScale;
     } else {
       x = c.storedCorner[i][1];
       y = c.storedCorner[i][2];
@@ -70,7 +67,7 @@ void ShowCorners(console::Console& console, const exporter::MapCorners& corners,
                  std::vector<std::string>* kept) {
   ConsoleMessages lines(console, kept);
   std::string line;
-  for (int i = 1; i <= kCornerCount; ++i) {
+  for (int i = 1; i <= mapdb::kCorners; ++i) {
     if (!corners.cornerProjected[i]) {
       lines.Line(texts::kCornerNotProjected);
       continue;

@@ -6,19 +6,19 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <utility>
 
 #include "console/answers.h"
 #include "driver/run_report.h"
 #include "driver/texts.h"
+#include "files/folder_listing.h"
 #include "format/upper.h"
+#include "mapdb/database_files.h"
 #include "mapdb/records.h"
 
 namespace quintaro::driver {
 
 namespace {
-
-constexpr const char* kIndexExtension = ".NDX";
-constexpr const char* kCoordinateExtension = ".LSF";
 
 bool Missing(const std::string& path) {
   struct stat st {};
@@ -66,24 +66,30 @@ void ShowUnreadable(console::Console& console, mapdb::HeaderStatus problem) {
 }
 
 OpenedDatabase OpenDatabase(files::Channels& channels, console::Console& console,
-                            const std::string& databaseName, mapdb::Database& database) {
-  // Shown and looked for as typed; the file actually opened may differ in case.
-  const std::string indexName = databaseName + kIndexExtension;
-  const std::string coordinateName = databaseName + kCoordinateExtension;
-  const std::string indexPath = files::ResolveIgnoringCase(indexName);
-  const std::string coordinatePath = files::ResolveIgnoringCase(coordinateName);
+                            const std::string& databaseName, files::ByteSource& index,
+                            files::ByteSource& coordinates) {
+  // Shown and looked for as typed; the file actually opened may differ in
+  // case, and a name not found is opened as typed (which says it is missing).
+  const std::string indexName = databaseName + std::string(mapdb::kIndexExtension);
+  const std::string coordinateName = databaseName + std::string(mapdb::kCoordinateExtension);
+  const files::PathInFolder at = files::SplitPath(databaseName);
+  files::PosixFolder folder(at.folder);
+  const mapdb::DatabaseFileLookup found = mapdb::FindDatabaseFiles(folder, at.name);
+  const std::string& indexPath = found.index.path;
+  const std::string& coordinatePath = found.coordinates.path;
 
-  OpenedDatabase opened;
   auto notFound = [&](const std::string& name) {
     console.WriteLine(std::string(texts::kNotFound) + name);
-    opened.outcome = OpenOutcome::kMissing;
-    return opened;
+    OpenedDatabase missing;
+    missing.outcome = OpenOutcome::kMissing;
+    return missing;
   };
   auto unreadable = [&](mapdb::HeaderStatus problem) {
     ShowUnreadable(console, problem);
-    opened.outcome = OpenOutcome::kUnreadable;
-    opened.problem = problem;
-    return opened;
+    OpenedDatabase unread;
+    unread.outcome = OpenOutcome::kUnreadable;
+    unread.problem = problem;
+    return unread;
   };
 
   try {
@@ -96,10 +102,10 @@ OpenedDatabase OpenDatabase(files::Channels& channels, console::Console& console
   // Told before the kind question, which would be wasted on a half database.
   if (Missing(coordinatePath)) return notFound(coordinateName);
 
-  mapdb::IndexHeader header;
-  const mapdb::HeaderStatus indexStatus = database.ReadIndexHeader(header);
-  if (indexStatus != mapdb::HeaderStatus::kRead) return unreadable(indexStatus);
-  const mapdb::DatabaseKind kind = header.Kind() ? *header.Kind() : AskKind(console);
+  mapdb::Opened<mapdb::DatabaseIndex> indexRead = mapdb::ReadIndexHeader(index, coordinates);
+  if (indexRead.status != mapdb::HeaderStatus::kRead) return unreadable(indexRead.status);
+  const std::optional<mapdb::DatabaseKind> told = indexRead.next->Header().Kind();
+  const mapdb::DatabaseKind kind = told ? *told : AskKind(console);
 
   try {
     channels.OpenRandom(kCoordinateChannel, coordinatePath);
@@ -108,14 +114,14 @@ OpenedDatabase OpenDatabase(files::Channels& channels, console::Console& console
     throw;
   }
   CloseOnExit closeCoordinates(channels, kCoordinateChannel);
-  mapdb::DatabaseHeader full;
-  const mapdb::HeaderStatus status = database.ReadHeader(kind, full);
-  if (status != mapdb::HeaderStatus::kRead) return unreadable(status);
+  mapdb::Opened<mapdb::Database> read = std::move(*indexRead.next).ReadHeader(kind);
+  if (read.status != mapdb::HeaderStatus::kRead) return unreadable(read.status);
 
   closeIndex.Release();
   closeCoordinates.Release();
+  OpenedDatabase opened;
   opened.outcome = OpenOutcome::kOpened;
-  opened.kind = kind;
+  opened.database.emplace(std::move(*read.next));
   return opened;
 }
 

@@ -3,9 +3,11 @@
 // when the index does not tell the kind.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "console/console.h"
+#include "files/byte_source.h"
 #include "files/channels.h"
 #include "mapdb/database.h"
 
@@ -24,18 +26,20 @@ enum class OpenOutcome {
 
 struct OpenedDatabase {
   OpenOutcome outcome = OpenOutcome::kMissing;
-  mapdb::DatabaseKind kind = mapdb::DatabaseKind::kCartesian;  // kOpened: the kind
+  std::optional<mapdb::Database> database;  // kOpened: its header read
   mapdb::HeaderStatus problem = mapdb::HeaderStatus::kRead;  // kUnreadable: why
 };
 
 // Opens NAME.NDX on channel 2 and NAME.LSF on channel 3 (read only, each
 // name matched ignoring case when it does not exist as typed) and reads
-// them through `database` (a model over those two channels): the index
-// header, the kind (asking the operator when the index does not tell it),
-// the title and the corners. Unless it is kOpened, nothing is left open.
-// Other failures throw files::FileFailure.
+// them through the database model over `index` and `coordinates`, sources
+// over those two channels: the index header, the kind (asking the operator
+// when the index does not tell it), the title and the corners. Unless it
+// is kOpened, nothing is left open. Other failures throw
+// files::FileFailure.
 OpenedDatabase OpenDatabase(files::Channels& channels, console::Console& console,
-                            const std::string& databaseName, mapdb::Database& database);
+                            const std::string& databaseName, files::ByteSource& index,
+                            files::ByteSource& coordinates);
 
 // The two lines after a database that cannot be read.
 void ShowUnreadable(console::Console& console, mapdb::HeaderStatus problem);

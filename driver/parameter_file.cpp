@@ -45,7 +45,9 @@ void ReadProjectionParameters(files::Channels& channels, int channel,
                               console::Console& console) {
   ChannelSource source(channels, channel);
   try {
-    if (!projlib::ReadParameterItems(source, p)) ReportInvalidCode(console);
+    if (projlib::ReadParameterItems(source, p) == projlib::ParameterRead::kInvalidCode) {
+      ReportInvalidCode(console);
+    }
   } catch (...) {
     // The file is closed on every way out; the failure that brought us here
     // is the one to report.

@@ -1,7 +1,7 @@
 // Everything a conversion run keeps from one step to the next: the console
-// and the file channels, the database of the cycle, the projection and its
-// set-up, the corners, the point buffer, the error flag of the guarded opens
-// and what every database reported.
+// and the file channels, the database of the cycle, the projection with its
+// set-up, the corners, the error flag of the guarded opens and what every
+// database reported.
 #pragma once
 
 #include <cstdint>
@@ -9,19 +9,15 @@
 #include <string>
 
 #include "console/console.h"
-#include "driver/channel_records.h"
 #include "driver/open_database.h"
 #include "driver/run_report.h"
 #include "export/map_output.h"
+#include "files/channel_source.h"
 #include "files/channels.h"
 #include "mapdb/database.h"
-#include "projlib/projlib.h"
+#include "projlib/projection.h"
 
 namespace quintaro::driver {
-
-// The map has four corners, each a pair of values.
-constexpr int kCornerCount = 4;
-constexpr int kCornerValues = 2;
 
 // The channel of the projection-parameter file (the site file's channel,
 // free until the output files are created).
@@ -44,23 +40,17 @@ struct RunState {
   files::Channels& channels;
   // The database of the cycle, read through channels 2 and 3; made anew
   // for every database.
-  ChannelRecords indexSource{channels, kIndexChannel};
-  ChannelRecords coordinateSource{channels, kCoordinateChannel};
+  files::ChannelSource indexSource{channels, kIndexChannel};
+  files::ChannelSource coordinateSource{channels, kCoordinateChannel};
   std::optional<mapdb::Database> database;
   // What every database of the run reported.
   RunReport report;
 
   std::string databaseName;
-  mapdb::DatabaseKind databaseKind = mapdb::DatabaseKind::kCartesian;
   std::string projectionFileName;
-  projlib::ProjectionParameters parameters;
-  std::int16_t previousProjectionCode = 0;
-  projlib::ProjectionSetup setup;
-  projlib::TransformInput transformInput;
-  projlib::TransformOutput transformOutput;
+  // The parameter file's items and the set-up they give.
+  projlib::Projection projection;
   exporter::MapCorners corners;
-  float itemCount = 0;
-  exporter::PointBuffer points;
   ErrorFlag errorFlag = kOpened;
 };
 

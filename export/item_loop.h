@@ -1,31 +1,18 @@
-// The item loop: every item of a database in turn, its points loaded (and
-// projected for a geodetic database), classified by type code and written
-// through an output (export/map_output.h). What the operator is told on
-// the way goes through a report that the caller implements.
+// The item loop: every item of a database in turn, read through the one
+// item reader (mapdb/item_reader.h: its points loaded, projected for a
+// geodetic database, classified by type code) and written through an
+// output (export/map_output.h). What the operator is told on the way goes
+// through a report that the caller implements.
 #pragma once
 
 #include <cstdint>
 
 #include "export/map_output.h"
 #include "mapdb/check.h"
-#include "mapdb/classes.h"
 #include "mapdb/database.h"
-#include "mapdb/records.h"
-#include "projlib/projlib.h"
+#include "projlib/projection.h"
 
 namespace quintaro::exporter {
-
-using projlib::kOutputScale;  // kilometres of the axes to metres
-
-// What an item is, by its type code (the table is the database's own).
-using mapdb::ClassifyItem;
-using mapdb::ItemClass;
-using mapdb::ItemClassRange;
-using mapdb::kItemClasses;
-
-// The last item number the loop converts (mapdb/records.h).
-using mapdb::kMaxItemNumber;
-using mapdb::LastItemNumber;
 
 // What the loop tells as it goes. The item numbers it reports are the
 // loop's counter; the counter's own numbers are 4-byte reals, item k the
@@ -56,18 +43,14 @@ struct ConversionFigures : mapdb::DatabaseCheck {
   std::int64_t refusedPoints = 0;
 };
 
-// What the item loop reads and updates.
+// What the item loop reads and updates. The projection's set-up cache is
+// used as the corner step left it.
 struct Conversion {
   MapOutput& output;
-  mapdb::Database& database;
-  mapdb::DatabaseKind kind;
-  float itemCount;
-  const projlib::ProjectionParameters& parameters;
-  std::int16_t& previousProjectionCode;
-  projlib::ProjectionSetup& setup;
+  mapdb::Database& database;  // its header read
+  projlib::Projection& projection;
   projlib::Messages& messages;  // the projection's lines
   ItemReport& report;
-  PointBuffer& points;
   ConversionFigures& figures;
 };
 

@@ -5,6 +5,7 @@
 // MapOutput beside them and the driver chooses it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -14,17 +15,13 @@
 
 namespace quintaro::exporter {
 
-// X(j) and Y(j), j = 1..5000 (index 0 unused); 0.0 at start-up, never
-// cleared.
-struct PointBuffer {
-  double X[mapdb::kPointBufferSize + 1] = {};
-  double Y[mapdb::kPointBufferSize + 1] = {};
-};
+// The points of one item, X(j) and Y(j), j = 1..5000 (mapdb/records.h).
+using mapdb::PointBuffer;
 
 struct MapCorners {
-  double storedCorner[5][3] = {};  // [i][k], i = 1..4, k = 1..2
-  double cornerMeters[5][3] = {};  // k = 1 X, k = 2 Y
-  bool cornerProjected[5] = {};    // false: the projection refused corner i
+  mapdb::CornerValues storedCorner = {};          // [i][k], i = 1..4, k = 1..2
+  mapdb::CornerValues cornerMeters = {};          // k = 1 X, k = 2 Y
+  std::array<bool, mapdb::kCorners + 1> cornerProjected = {};  // false: corner i refused
   double westEdge = 0, eastEdge = 0, southEdge = 0, northEdge = 0;
 };
 

@@ -1,7 +1,7 @@
 // The record writers of the digit, attribute and site files. These run once
 // per point, so each line is built without allocation: the point lines in
-// the digit channel's block buffer itself, the others in one process-wide
-// line buffer handed to the buffered channel.
+// the digit channel's block buffer itself, the others in a line buffer on
+// the writer's stack handed to the buffered channel.
 //
 // The lines follow the record templates field by field:
 //   point line  " #########.## #########.##"                     (northing, easting)
@@ -46,8 +46,7 @@ constexpr char kBlank = ' ';
 constexpr int kFieldsPerLine = 4;
 constexpr std::size_t kLineRoom =
     kFieldsPerLine * (kCoordinateWidth + format::kNumberFieldSlack) + 64;
-
-char gLineBuffer[kLineRoom];
+using LineBuffer = char[kLineRoom];
 
 char* Append(char* out, std::string_view text) {
   for (char ch : text) *out++ = ch;
@@ -79,20 +78,21 @@ int PointLines(char*& out, const char* limit, const PointBuffer& points, int j, 
                                        count - j + 1, kLineEnd);
 }
 
-void Send(files::Channels& channels, int channel, const char* end) {
-  channels.Write(channel,
-                 std::string_view(gLineBuffer, static_cast<std::size_t>(end - gLineBuffer)));
+// The line from `line` up to `end`.
+void Send(files::Channels& channels, int channel, const char* line, const char* end) {
+  channels.Write(channel, std::string_view(line, static_cast<std::size_t>(end - line)));
 }
 
 }  // namespace
 
 void WriteVectorRecord(files::Channels& channels, std::int16_t pointCount,
                        const PointBuffer& points) {
-  char* p = Append(gLineBuffer, kVectorLetter);
+  LineBuffer line;
+  char* p = Append(line, kVectorLetter);
   // A count wider than its field stands in full from column 3 on.
   p = FormatNumberField(p, pointCount, false, kCountWidth, 0, Overflow::kUnmarked);
   p = Append(p, kLineEnd);
-  Send(channels, kDigitChannel, p);
+  Send(channels, kDigitChannel, line, p);
   const int count = pointCount < mapdb::kPointBufferSize ? pointCount : mapdb::kPointBufferSize;
   // The point lines are built in the channel's block buffer itself while it
   // has room for the widest line; the one line that crosses the end of a
@@ -103,9 +103,9 @@ void WriteVectorRecord(files::Channels& channels, std::int16_t pointCount,
     char* q = room.data();
     const int lines = PointLines(q, room.data() + room.size(), points, j, count);
     if (lines == 0) {
-      q = gLineBuffer;
-      PointLines(q, gLineBuffer + kLineRoom, points, j, j);
-      Send(channels, kDigitChannel, q);
+      q = line;
+      PointLines(q, line + kLineRoom, points, j, j);
+      Send(channels, kDigitChannel, line, q);
       ++j;
       continue;
     }
@@ -116,7 +116,8 @@ void WriteVectorRecord(files::Channels& channels, std::int16_t pointCount,
 
 void WriteLabelRecord(files::Channels& channels, char letter, double x,
                       double y, float typeCode, float itemValue) {
-  char* p = gLineBuffer;
+  LineBuffer line;
+  char* p = line;
   *p++ = letter;
   p = Append(p, kLabelGap);
   p = AppendCoordinate(p, x, kCoordinateWidth);
@@ -127,12 +128,13 @@ void WriteLabelRecord(files::Channels& channels, char letter, double x,
   p = Append(p, kLabelValueGap);
   p = AppendInteger(p, itemValue, kLabelValueWidth);
   p = Append(p, kLineEnd);
-  Send(channels, kAttributeChannel, p);
+  Send(channels, kAttributeChannel, line, p);
 }
 
 void WriteSiteRecord(files::Channels& channels, double x, double y,
                      float typeCode, float itemValue) {
-  char* p = AppendCoordinate(gLineBuffer, x, kSiteXWidth);
+  LineBuffer line;
+  char* p = AppendCoordinate(line, x, kSiteXWidth);
   *p++ = kSiteSeparator;
   p = AppendCoordinate(p, y, kSiteYWidth);
   *p++ = kSiteSeparator;
@@ -140,7 +142,7 @@ void WriteSiteRecord(files::Channels& channels, double x, double y,
   *p++ = kBlank;
   p = AppendInteger(p, itemValue, kSiteValueWidth);
   p = Append(p, kLineEnd);
-  Send(channels, kSiteChannel, p);
+  Send(channels, kSiteChannel, line, p);
 }
 
 }  // namespace quintaro::exporter

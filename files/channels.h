@@ -17,7 +17,6 @@
 
 #include "files/failures.h"
 #include "files/fault_check.h"
-#include "files/resolve_name.h"
 
 namespace quintaro::files {
 

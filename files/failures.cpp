@@ -93,6 +93,11 @@ const char* OperationName(Operation op) {
   return "";
 }
 
+const char* FileFailure::what() const noexcept {
+  const char* text = FailureText(code);
+  return text[0] != '\0' ? text : "file failure";
+}
+
 void Fail(int16_t code, const std::string& name, Operation op) {
   throw FileFailure{code, name, op};
 }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
+#include <utility>
 
 namespace quintaro::files {
 
@@ -37,8 +39,13 @@ int16_t FailureCodeFromErrno(int err);
 enum class Operation { kOpen, kRead, kWrite, kClose, kDelete };
 const char* OperationName(Operation op);  // "open", "read", ...
 
-// Thrown by every channel operation that fails.
-struct FileFailure {
+// Thrown by every channel operation that fails. what() is the code's text
+// ("Disk full"), or a general one for a code not in the table.
+struct FileFailure : std::exception {
+  FileFailure(int16_t failureCode, std::string name, Operation op)
+      : code(failureCode), fileName(std::move(name)), operation(op) {}
+  const char* what() const noexcept override;
+
   int16_t code;
   std::string fileName;
   Operation operation;

@@ -11,9 +11,9 @@
 // written point comes from a record that the file does not hold.
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/console_report.h"
@@ -36,7 +36,7 @@ using fuzz::Require;
 // Parameter sets of every code, usable and absurd; picked by the choice byte.
 struct ParameterSet {
   std::int16_t code;
-  double param[10];
+  double param[projlib::kParameterSlots];
 };
 constexpr ParameterSet kSets[] = {
     {1, {0, 6378.206, 6356.584, -117.0, 0.9996}},
@@ -99,26 +99,26 @@ mapdb::DamageTally HeldPoints(std::string_view index, std::string_view coordinat
   return tally;
 }
 
-// Converts the open database, read as run.databaseKind; false when its
-// coordinate file does not hold the corners of that kind.
-bool Convert(driver::RunState& run, const std::string& base, std::string_view index,
-             std::string_view coordinates) {
-  mapdb::DatabaseHeader header;
-  const mapdb::HeaderStatus status = run.database->ReadHeader(run.databaseKind, header);
+// Converts the files open on the database channels, read as `kind`; false
+// when the coordinate file does not hold the corners of that kind.
+bool Convert(driver::RunState& run, mapdb::DatabaseKind kind, const std::string& base,
+             std::string_view index, std::string_view coordinates) {
+  mapdb::Opened<mapdb::Database> read =
+      mapdb::ReadDatabase(run.indexSource, run.coordinateSource, kind);
+  const mapdb::HeaderStatus status = read.status;
   const std::uint64_t cornerBytes = static_cast<std::uint64_t>(mapdb::kFirstCornerRecord + 3) *
-                                    mapdb::CoordinateRecordLength(run.databaseKind);
+                                    mapdb::CoordinateRecordLength(kind);
   Require((status == mapdb::HeaderStatus::kRead) == (coordinates.size() >= cornerBytes),
           "the header's status disagrees with the coordinate file's size");
   if (status != mapdb::HeaderStatus::kRead) return false;
+  run.database.reset();
+  run.database.emplace(std::move(*read.next));
   exporter::GrassFiles output(run.channels);
   for (const exporter::OutputFile& file : output.Files()) {
     run.channels.OpenForWriting(file.channel, base + std::string(file.extension));
   }
-  run.itemCount = header.itemCount;
-  for (int i = 1; i <= 4; ++i) {
-    for (int k = 1; k <= 2; ++k) run.corners.storedCorner[i][k] = header.storedCorner[i][k];
-  }
-  run.previousProjectionCode = 0;
+  run.corners.storedCorner = run.database->Header().storedCorner;
+  run.projection.Reset();
   driver::ComputeMapExtent(run);
   driver::ShowCorners(run.console, run.corners);
 
@@ -132,14 +132,12 @@ bool Convert(driver::RunState& run, const std::string& base, std::string_view in
   driver::ConsoleMessages messages(run.console);
   driver::ConsoleItemReport report(run.console, messages);
   exporter::ConversionFigures figures;
-  exporter::Conversion conversion{output,         *run.database,  run.databaseKind,
-                                  run.itemCount,  run.parameters, run.previousProjectionCode,
-                                  run.setup,      messages,       report,
-                                  run.points,     figures};
+  exporter::Conversion conversion{output, *run.database, run.projection,
+                                  messages, report, figures};
   exporter::ConvertItems(conversion);
   for (const exporter::OutputFile& file : output.Files()) run.channels.Close(file.channel);
   CheckOutputs(base);
-  const mapdb::DamageTally held = HeldPoints(index, coordinates, run.databaseKind);
+  const mapdb::DamageTally held = HeldPoints(index, coordinates, kind);
   Require(figures.tally.items == held.items, "the loop took other items than the index holds");
   Require(figures.tally.points == held.points,
           "the loop took other points than the coordinate file holds");
@@ -163,17 +161,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char answer = (choice & 1) ? 'G' : 'C';
   testsupport::ScriptedConsole console({std::string(1, answer)}, false);
   files::Channels channels;
-  // On the heap: the point buffer is large.
-  std::unique_ptr<driver::RunState> run = std::make_unique<driver::RunState>(console, channels);
+  driver::RunState run(console, channels);
   const ParameterSet& set = kSets[(choice >> 1) % std::size(kSets)];
-  run->parameters.code = set.code;
-  std::copy(std::begin(set.param), std::end(set.param), run->parameters.param);
+  run.projection.Parameters().code = set.code;
+  std::copy(std::begin(set.param), std::end(set.param), run.projection.Parameters().param);
 
   const std::string_view index(bytes, indexLength);
   const std::string_view coordinates(bytes + indexLength, rest - indexLength);
-  run->database.emplace(run->indexSource, run->coordinateSource);
   const driver::OpenedDatabase opened =
-      driver::OpenDatabase(channels, console, base, *run->database);
+      driver::OpenDatabase(channels, console, base, run.indexSource, run.coordinateSource);
   if (indexLength < mapdb::kIndexRecordLength) {
     Require(opened.outcome == driver::OpenOutcome::kUnreadable,
             "an index without its header was read");
@@ -186,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(opened.outcome == driver::OpenOutcome::kOpened, "the database did not open");
   }
   const char letter = opened.outcome == driver::OpenOutcome::kOpened
-                          ? mapdb::KindLetter(opened.kind)
+                          ? mapdb::KindLetter(opened.database->Kind())
                           : (bytes[19] == 'G' || bytes[19] == 'C' ? bytes[19] : answer);
   const std::optional<mapdb::DatabaseKind> kind = mapdb::KindFromLetter(letter);
   Require(kind.has_value(), "an unknown kind");
@@ -202,13 +198,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     channels.OpenRandom(driver::kIndexChannel, base + ".NDX");
     channels.OpenRandom(driver::kCoordinateChannel, base + ".LSF");
   }
-  run->databaseKind = *kind;
-  Convert(*run, base, index, coordinates);
+  Convert(run, *kind, base, index, coordinates);
 
   // The same bytes read as the other kind.
-  run->databaseKind = *kind == mapdb::DatabaseKind::kGeodetic ? mapdb::DatabaseKind::kCartesian
-                                                              : mapdb::DatabaseKind::kGeodetic;
-  Convert(*run, base, index, coordinates);
+  const mapdb::DatabaseKind other = *kind == mapdb::DatabaseKind::kGeodetic
+                                        ? mapdb::DatabaseKind::kCartesian
+                                        : mapdb::DatabaseKind::kGeodetic;
+  Convert(run, other, base, index, coordinates);
   channels.CloseAll();
   return 0;
 }

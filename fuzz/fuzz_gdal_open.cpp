@@ -56,7 +56,8 @@ void CheckLayer(OGRLayer* layer) {
   GIntBig firstFid = OGRNullFID;
   GIntBig lastFid = OGRNullFID;
   layer->ResetReading();
-  while (OGRFeature* feature = layer->GetNextFeature()) {
+  for (OGRFeatureUniquePtr feature(layer->GetNextFeature()); feature;
+       feature.reset(layer->GetNextFeature())) {
     ++read;
     const OGRGeometry* geometry = feature->GetGeometryRef();
     Require(geometry != nullptr, "a feature without a geometry");
@@ -69,7 +70,6 @@ void CheckLayer(OGRLayer* layer) {
     Require(feature->GetFID() > lastFid, "FIDs out of order");
     if (firstFid == OGRNullFID) firstFid = feature->GetFID();
     lastFid = feature->GetFID();
-    OGRFeature::DestroyFeature(feature);
   }
   const GIntBig count = layer->GetFeatureCount(TRUE);
   // A file that fails part way (only /vsimem/ here, which does not) would
@@ -77,11 +77,10 @@ void CheckLayer(OGRLayer* layer) {
   Require(count == read, "GetFeatureCount differs from the features read");
   for (GIntBig fid : {firstFid, lastFid}) {
     if (fid == OGRNullFID) continue;
-    OGRFeature* again = layer->GetFeature(fid);
+    const OGRFeatureUniquePtr again(layer->GetFeature(fid));
     Require(again != nullptr && again->GetFID() == fid, "GetFeature misses a feature read");
-    OGRFeature::DestroyFeature(again);
   }
-  OGRFeature* none = layer->GetFeature(-1);
+  const OGRFeatureUniquePtr none(layer->GetFeature(-1));
   Require(none == nullptr, "GetFeature(-1) gave a feature");
 }
 
@@ -111,12 +110,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (parameters != nullptr) options.SetNameValue("PARAMETERS", kParameters);
   const char* drivers[] = {"DORVA", nullptr};
   const char* path = (choice & 0x80) ? kCoordinates : kIndex;
-  GDALDataset* dataset = GDALDataset::Open(path, GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers,
-                                           options.List(), nullptr);
+  const GDALDatasetUniquePtr dataset(GDALDataset::Open(
+      path, GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, options.List(), nullptr));
   if (dataset != nullptr) {
     Require(dataset->GetLayerCount() == 5, "not five layers");
     for (int i = 0; i < dataset->GetLayerCount(); ++i) CheckLayer(dataset->GetLayer(i));
-    GDALClose(dataset);
   }
   VSIUnlink(kIndex);
   VSIUnlink(kCoordinates);

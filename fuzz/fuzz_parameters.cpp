@@ -12,8 +12,10 @@
 #include "files/channels.h"
 #include "fuzz/support/fuzz_support.h"
 #include "fuzz/support/projection_input.h"
+#include "projlib/codes.h"
 #include "projlib/parameters.h"
 #include "projlib/proj_definition.h"
+#include "projlib/projection.h"
 #include "tests/support/scripted_console.h"
 
 namespace {
@@ -58,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!finished) return 0;
 
   const std::string& row25 = console.Screen().RowText(25);
-  const bool validCode = p.code >= 1 && p.code <= 8;
+  const bool validCode = projlib::KnownCode(p.code);
   Require(validCode == (row25.find("INVALID PROJECTION") == std::string::npos),
           "the invalid-code report and the code disagree", row25);
   Require(validCode == (console.LinesLeft() == 1), "a key wait without an invalid code");
@@ -72,14 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The set it read, through the projection.
   FuzzedDataProvider in(data, size);
-  projlib::ProjectionSetup setup;
-  std::int16_t previous = 0;
+  projlib::Projection projection(p);
   projlib::TransformOutput out;
   Sink sink;
   for (int i = 0; i < 8; ++i) {
     projlib::TransformInput point{fuzz::Angle(in, 180.0), fuzz::Angle(in, 90.0)};
-    projlib::TransformPoint(point, out, previous, p.code, projlib::kForward, p.param, setup,
-                            sink);
+    projection.Transform(point, out, sink);
   }
   return 0;
 }

@@ -1,20 +1,21 @@
-// TransformPoint on arbitrary parameters and points for every code: no
-// crash, no sanitizer report, no endless loop (libFuzzer's -timeout), only
-// the library's own messages, a refused point leaves the output as it was
-// and a written one is finite. Every run of points between two changes of
-// parameters or code is projected again as one batch (TransformPoints),
-// from the same state: the same checks, and on the plain path the very
-// same messages, refusals and bits.
+// Projection::Transform on arbitrary parameters and points for every code:
+// no crash, no sanitizer report, no endless loop (libFuzzer's -timeout),
+// only the library's own messages, a refused point leaves the output as it
+// was and a written one is finite. Every run of points between two changes
+// of parameters or code is projected again as one batch (the batch
+// Transform), from the same state: the same checks, and on the plain path
+// the very same messages, refusals and bits.
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "fuzz/support/fuzz_support.h"
 #include "fuzz/support/projection_input.h"
-#include "projlib/projlib.h"
+#include "projlib/projection.h"
 #include "projlib/vector_math.h"
 
 namespace {
@@ -36,18 +37,13 @@ bool SameBits(const projlib::TransformOutput& a, const projlib::TransformOutput&
 // The points of one run and what the point entry made of them, with the
 // state the run started from.
 struct Run {
-  projlib::ProjectionSetup setup;
-  std::int16_t previous = 0;
-  projlib::ProjectionParameters p;
+  projlib::Projection projection;
   std::vector<double> lon, lat, x, y;
   std::vector<char> written;
   std::vector<std::string> lines;
 
-  void Start(const projlib::ProjectionSetup& s, std::int16_t prev,
-             const projlib::ProjectionParameters& params) {
-    setup = s;
-    previous = prev;
-    p = params;
+  void Start(const projlib::Projection& state) {
+    projection = state;
     lon.clear();
     lat.clear();
     x.clear();
@@ -64,10 +60,10 @@ struct Run {
     std::vector<double> bx(lon.size(), kUntouched), by(lon.size(), kUntouched);
     std::unique_ptr<bool[]> refused(new bool[lon.size()]);
     Recorder batchMessages;
-    projlib::TransformPoints(lon.data(), lat.data(), n, bx.data(), by.data(), refused.get(),
-                             previous, p.code, projlib::kForward, p.param, setup,
-                             batchMessages);
-    Require(previous == p.code, "the previous code must be the code after a batch");
+    const auto count = static_cast<std::size_t>(n);
+    projection.Transform(lon, lat, bx, by, std::span(refused.get(), count), batchMessages);
+    Require(projection.PreviousCode() == projection.Parameters().code,
+            "the previous code must be the code after a batch");
     for (const std::string& line : batchMessages.lines) {
       Require(fuzz::KnownProjectionMessage(line), "an unknown projection message", line);
     }
@@ -92,35 +88,36 @@ struct Run {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
-  projlib::ProjectionParameters p;
-  fuzz::FillParameters(in, p);
-  projlib::ProjectionSetup setup;
-  std::int16_t previous = 0;
+  projlib::Projection projection;
+  fuzz::FillParameters(in, projection.Parameters());
   projlib::TransformOutput out;
   Recorder messages;
   Run run;
-  run.Start(setup, previous, p);
+  run.Start(projection);
   for (int call = 0; call < 64 && in.remaining_bytes() > 0; ++call) {
     const int change = in.ConsumeIntegralInRange(0, 15);
     if (change <= 2) {
       run.Check();
     }
     switch (change) {
-      case 0: previous = 0; break;                        // a new database
-      case 1: fuzz::FillParameters(in, p); previous = 0; break;
-      case 2: p.code = fuzz::Code(in); break;             // a change of code alone
+      case 0: projection.Reset(); break;  // a new database
+      case 1:
+        fuzz::FillParameters(in, projection.Parameters());
+        projection.Reset();
+        break;
+      case 2: projection.Parameters().code = fuzz::Code(in); break;  // a change of code alone
       default: break;
     }
-    if (change <= 2) run.Start(setup, previous, p);
+    if (change <= 2) run.Start(projection);
     projlib::TransformInput point;
     point.longitude = fuzz::Angle(in, 540.0);
     point.latitude = fuzz::Angle(in, 90.0);
     const projlib::TransformInput before = point;
     const projlib::TransformOutput outBefore = out;
     const std::size_t linesBefore = messages.lines.size();
-    const bool written = projlib::TransformPoint(point, out, previous, p.code, projlib::kForward,
-                                                 p.param, setup, messages);
-    Require(previous == p.code, "the previous code must be the code after a call");
+    const bool written = projection.Transform(point, out, messages);
+    Require(projection.PreviousCode() == projection.Parameters().code,
+            "the previous code must be the code after a call");
     Require(std::bit_cast<std::uint64_t>(point.longitude) ==
                     std::bit_cast<std::uint64_t>(before.longitude) &&
                 std::bit_cast<std::uint64_t>(point.latitude) ==

@@ -7,6 +7,7 @@
 #include "cpl_error.h"
 #include "gdal/debug_messages.h"
 #include "gdal/printable.h"
+#include "projlib/projection.h"
 
 namespace quintaro::gdal {
 
@@ -41,8 +42,7 @@ void CheckCornersAgree(const char* database, const projlib::ProjectionParameters
     return;
   }
 
-  projlib::ProjectionSetup setup;
-  std::int16_t previousCode = 0;
+  projlib::Projection projection(p);
   DebugMessages messages;
   double largest = 0;
   int largestCorner = 0;
@@ -50,8 +50,7 @@ void CheckCornersAgree(const char* database, const projlib::ProjectionParameters
   for (int i = 1; i <= mapdb::kCorners; ++i) {
     const projlib::TransformInput in{header.storedCorner[i][2], header.storedCorner[i][1]};
     projlib::TransformOutput out;
-    if (!projlib::TransformPoint(in, out, previousCode, p.code, projlib::kForward, p.param,
-                                 setup, messages)) {
+    if (!projection.Transform(in, out, messages)) {
       continue;  // the driver refuses this corner: nothing to compare
     }
     double x = in.longitude;

@@ -23,7 +23,7 @@ std::string Capitalised(std::string text) {
 std::string Projection(const projlib::ProjectionParameters& p) {
   const projlib::ProjectionCode* entry = projlib::FindCode(p.code);
   if (entry == nullptr) return "Unknown projection";
-  return Capitalised(entry->family->name) + entry->family->naming(p.param);
+  return Capitalised(entry->family->name) + entry->family->naming(projlib::ParameterSlots(p.param));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Finding the two files of a DORVA database, NAME.NDX and NAME.LSF, from the
 // name of either or from NAME itself (the name the converter takes),
-// through VSI. A name that does not exist as given is matched ignoring case
-// against the entries of its directory, as the converter matches the names
-// it is given: when exactly one entry matches.
+// through VSI, by the database model's one rule (mapdb/database_files.h):
+// a name that does not exist as given is matched ignoring case against the
+// entries of its directory, when exactly one entry matches. The listing is
+// GDAL's own list of sibling files when it has one, else one VSIReadDir.
 #pragma once
 
 #include <string>

@@ -3,7 +3,9 @@
 // five layers.
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "cpl_string.h"
 #include "format/upper.h"
@@ -15,8 +17,11 @@
 #include "gdal/ogr_dorva.h"
 #include "gdal/parameter_source.h"
 #include "gdal/printable.h"
+#include "mapdb/database_files.h"
+#include "projlib/codes.h"
 #include "projlib/parameters.h"
 #include "projlib/proj_definition.h"
+#include "projlib/projection.h"
 
 namespace quintaro::gdal {
 
@@ -64,7 +69,8 @@ GDALDataset* Dataset::Open(GDALOpenInfo* info) {
   const PairLookup lookup = LookUpDatabasePair(info->pszFilename, info->GetSiblingFiles(),
                                                !info->bStatOK && info->fpL == nullptr);
   if (lookup.status == PairLookup::Status::kMissingPartner) {
-    const bool indexPresent = EQUAL(CPLGetExtension(lookup.present.c_str()), "NDX");
+    const bool indexPresent = mapdb::DatabaseFileOf(CPLGetFilename(lookup.present.c_str())) ==
+                              mapdb::DatabaseFile::kIndex;
     CPLError(CE_Failure, CPLE_OpenFailed,
              "DORVA: the %s file %s has no %s file beside it: %s is missing (a database "
              "is both files, NAME.NDX and NAME.LSF)",
@@ -73,17 +79,15 @@ GDALDataset* Dataset::Open(GDALOpenInfo* info) {
     return nullptr;
   }
   if (lookup.status != PairLookup::Status::kFound) return nullptr;
-  auto* dataset = new Dataset();
-  if (!dataset->Load(info, lookup.pair)) {
-    delete dataset;
-    return nullptr;
-  }
-  return dataset;
+  std::unique_ptr<Dataset> dataset(new Dataset());
+  if (!dataset->Load(info, lookup.pair)) return nullptr;
+  return dataset.release();
 }
 
+// The layers go first: each holds a reference to the dataset's
+// coordinate system.
 Dataset::~Dataset() {
   for (auto& layer : layers_) layer.reset();
-  if (srs_ != nullptr) srs_->Release();
 }
 
 bool Dataset::Load(GDALOpenInfo* info, const DatabasePair& pair) {
@@ -94,12 +98,13 @@ bool Dataset::Load(GDALOpenInfo* info, const DatabasePair& pair) {
   // The header through a reader of the dataset's own, the kind chosen
   // between its index header and the rest.
   {
-    auto reader = std::make_unique<ItemReader>(files_, damageWarnings_);
+    VsiDatabase reader(files_, damageWarnings_);
     mapdb::IndexHeader index;
-    if (!Readable(reader->OpenIndex(index))) return false;
+    if (!Readable(reader.OpenIndex(index))) return false;
     if (!ChooseKind(info, index.Kind())) return false;
-    if (!Readable(reader->ReadHeader(header_))) return false;
-    indexItems_ = reader->IndexItems();
+    if (!Readable(reader.ReadHeader())) return false;
+    header_ = reader.Database().Header();
+    indexItems_ = reader.Database().IndexItems();
   }
 
   const char* parameters = CSLFetchNameValue(info->papszOpenOptions, kParametersOption);
@@ -115,7 +120,7 @@ bool Dataset::Load(GDALOpenInfo* info, const DatabasePair& pair) {
   }
   SetDatabaseMetadata();
   for (int i = 0; i < kLayerCount; ++i) {
-    layers_[i] = std::make_unique<Layer>(*this, static_cast<LayerKind>(i), srs_);
+    layers_[i] = std::make_unique<Layer>(*this, static_cast<LayerKind>(i), srs_.get());
   }
   return true;
 }
@@ -193,11 +198,11 @@ bool Dataset::LoadParameters(const char* givenPath) {
   }
   projlib::ProjectionParameters p;
   try {
-    if (!projlib::ReadParameterItems(source, p)) {
+    if (projlib::ReadParameterItems(source, p) == projlib::ParameterRead::kInvalidCode) {
       CPLError(CE_Failure, CPLE_IllegalArg,
                "DORVA: the projection parameters %s name the invalid projection code %d "
-               "(codes 1 to 8 are known)",
-               path, static_cast<int>(p.code));
+               "(%s are known)",
+               path, static_cast<int>(p.code), projlib::KnownCodesText().c_str());
       return false;
     }
   } catch (const projlib::ParameterFileFailure& failure) {
@@ -208,9 +213,9 @@ bool Dataset::LoadParameters(const char* givenPath) {
   }
 
   // The set-up that every point will use must accept the parameters.
-  projlib::ProjectionSetup setup;
+  projlib::Projection projection(p);
   DebugMessages messages;
-  if (!projlib::SetUpProjection(p.code, p.param, setup, messages)) {
+  if (!projection.SetUp(messages)) {
     CPLError(CE_Failure, CPLE_IllegalArg,
              "DORVA: the projection parameters %s cannot be used: %s", path,
              messages.Text().empty() ? "the set-up refuses them"
@@ -224,13 +229,12 @@ bool Dataset::LoadParameters(const char* givenPath) {
              PrintableBytes(crs.reason).c_str());
     return false;
   }
-  auto* srs = new OGRSpatialReference();
+  Held<OGRSpatialReference> srs(new OGRSpatialReference());
   srs->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
   if (srs->importFromProj4(crs.proj.c_str()) != OGRERR_NONE) {
     CPLError(CE_Failure, CPLE_IllegalArg,
              "DORVA: the coordinate system of %s (%s) is not accepted by GDAL", path,
              PrintableBytes(crs.proj).c_str());
-    srs->Release();
     return false;
   }
   // Named after the projection, its parameters and the ellipsoid, with the
@@ -243,7 +247,7 @@ bool Dataset::LoadParameters(const char* givenPath) {
                  inverseFlattening);
   CPLDebug("DORVA", "projection parameters %s: %s", path, crs.proj.c_str());
   CheckCornersAgree(files_.indexPath.c_str(), p, header_, *srs);
-  srs_ = srs;
+  srs_ = std::move(srs);
   files_.parameters = p;
   parametersPath_ = givenPath;
   return true;
@@ -299,14 +303,14 @@ char** Dataset::GetFileList() {
   return list.StealList();
 }
 
-void Dataset::WarnTooFewPoints(LayerKind layer, const Item& item) {
+void Dataset::WarnTooFewPoints(LayerKind layer, const mapdb::ItemReader& item) {
   const std::string database = PrintableName(files_.indexPath);
   shortItemWarnings_.Warn(
-      item.number,
+      item.Item(),
       "%s: item %lld has %d point%s, fewer than the %d of a line string: it is left out of "
       "the %s layer",
-      database.c_str(), static_cast<long long>(item.number), item.loaded,
-      item.loaded == 1 ? "" : "s", FewestPoints(layer), kLayerNames[static_cast<int>(layer)]);
+      database.c_str(), static_cast<long long>(item.Item()), item.Kept(),
+      item.Kept() == 1 ? "" : "s", FewestPoints(layer), kLayerNames[static_cast<int>(layer)]);
 }
 
 OGRLayer* Dataset::GetLayer(int index) {
@@ -314,8 +318,8 @@ OGRLayer* Dataset::GetLayer(int index) {
   return layers_[index].get();
 }
 
-std::unique_ptr<ItemReader> Dataset::NewReader() const {
-  auto reader = std::make_unique<ItemReader>(files_, damageWarnings_);
+std::unique_ptr<VsiDatabase> Dataset::NewReader() const {
+  auto reader = std::make_unique<VsiDatabase>(files_, damageWarnings_);
   if (!reader->Open()) return nullptr;
   return reader;
 }
@@ -327,32 +331,31 @@ const LayerSummary* Dataset::Summary(LayerKind layer) {
 }
 
 bool Dataset::Summarize() {
-  std::unique_ptr<ItemReader> reader = NewReader();
+  std::unique_ptr<VsiDatabase> reader = NewReader();
   if (!reader) return false;
-  auto item = std::make_unique<Item>();
+  mapdb::ItemReader& item = reader->Items();
   std::array<LayerSummary, kLayerCount> summary{};
   damage_ = mapdb::DamageTally{};
   for (;;) {
-    const ItemReader::Result result = reader->Next(*item);
-    if (result == ItemReader::Result::kFailed) return false;
-    if (result == ItemReader::Result::kEnd) break;
-    if (result == ItemReader::Result::kSkipped) continue;
-    const mapdb::ItemClassRange* range = mapdb::ClassifyItem(item->record.typeCode);
-    const LayerKind layer = LayerOf(range);
-    if (!reader->LoadPoints(*item)) return false;
-    damage_.Add(item->points);
+    const mapdb::ItemReader::Step step = item.Next();
+    if (step == mapdb::ItemReader::Step::kFailed) return false;
+    if (step == mapdb::ItemReader::Step::kEnd) break;
+    if (step == mapdb::ItemReader::Step::kSkipped) continue;
+    const LayerKind layer = LayerOf(item.Class());
+    if (!reader->LoadPoints()) return false;
+    damage_.Add(item.Loaded());
     LayerSummary& s = summary[static_cast<int>(layer)];
+    const mapdb::PointBuffer& points = item.Points();
     if (IsPointLayer(layer)) {
-      for (int j = mapdb::FirstOutputPoint(range->itemClass, item->loaded); j != 0;
-           j = mapdb::NextOutputPoint(range->itemClass, item->loaded, j)) {
+      for (int j = item.FirstOutputPoint(); j != 0; j = item.NextOutputPoint(j)) {
         ++s.featureCount;
-        s.extent.Merge(item->x[j], item->y[j]);
+        s.extent.Merge(points.X[j], points.Y[j]);
       }
-    } else if (item->loaded >= FewestPoints(layer)) {
+    } else if (item.Kept() >= FewestPoints(layer)) {
       ++s.featureCount;
-      for (int j = 1; j <= item->loaded; ++j) s.extent.Merge(item->x[j], item->y[j]);
+      for (int j = 1; j <= item.Kept(); ++j) s.extent.Merge(points.X[j], points.Y[j]);
     } else {
-      WarnTooFewPoints(layer, *item);
+      WarnTooFewPoints(layer, item);
     }
   }
   summary_ = summary;

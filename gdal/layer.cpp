@@ -1,6 +1,8 @@
 // One of the five layers of a DORVA dataset: its fields and geometry type,
 // sequential reading, GetFeature by FID, and the exact count and extent.
 #include <limits>
+#include <memory>
+#include <utility>
 
 #include "gdal/ogr_dorva.h"
 
@@ -35,31 +37,24 @@ void AddField(OGRFeatureDefn* defn, const char* name, OGRFieldType type) {
 Layer::Layer(Dataset& dataset, LayerKind kind, OGRSpatialReference* srs)
     : dataset_(dataset),
       kind_(kind),
-      defn_(new OGRFeatureDefn(kLayerNames[static_cast<int>(kind)])),
-      srs_(srs) {
+      defn_(Hold(new OGRFeatureDefn(kLayerNames[static_cast<int>(kind)]))),
+      srs_(Hold(srs)) {
   SetDescription(defn_->GetName());
-  defn_->Reference();
   defn_->SetGeomType(GeometryType(kind));
-  if (srs_ != nullptr) {
-    srs_->Reference();
-    defn_->GetGeomFieldDefn(0)->SetSpatialRef(srs_);
-  }
-  AddField(defn_, "item", OFTInteger);
-  AddField(defn_, "type_code", OFTReal);
-  AddField(defn_, "item_value", OFTReal);
-  AddField(defn_, "point_count", OFTInteger);
-  if (IsPointLayer(kind)) AddField(defn_, "point", OFTInteger);
+  if (srs_ != nullptr) defn_->GetGeomFieldDefn(0)->SetSpatialRef(srs_.get());
+  AddField(defn_.get(), "item", OFTInteger);
+  AddField(defn_.get(), "type_code", OFTReal);
+  AddField(defn_.get(), "item_value", OFTReal);
+  AddField(defn_.get(), "point_count", OFTInteger);
+  if (IsPointLayer(kind)) AddField(defn_.get(), "point", OFTInteger);
 }
 
-Layer::~Layer() {
-  defn_->Release();
-  if (srs_ != nullptr) srs_->Release();
-}
+Layer::~Layer() = default;
 
 GDALDataset* Layer::GetDataset() { return &dataset_; }
 
 void Layer::ResetReading() {
-  if (reader_) reader_->Restart();
+  if (reader_) reader_->Items().Restart();
   nextPoint_ = 0;
   ended_ = false;
 }
@@ -79,28 +74,26 @@ bool Layer::NextItem() {
   if (ended_) return false;
   if (!reader_) {
     reader_ = dataset_.NewReader();
-    item_ = std::make_unique<Item>();
     if (!reader_) {
       ended_ = true;
       return false;
     }
   }
+  mapdb::ItemReader& item = reader_->Items();
   const bool pointLayer = IsPointLayer(kind_);
   for (;;) {
-    const ItemReader::Result result = reader_->Next(*item_);
-    if (result == ItemReader::Result::kFailed || result == ItemReader::Result::kEnd) break;
-    if (result == ItemReader::Result::kSkipped) continue;
-    const mapdb::ItemClassRange* range = mapdb::ClassifyItem(item_->record.typeCode);
-    if (LayerOf(range) != kind_) continue;
-    if (!reader_->LoadPoints(*item_)) break;
+    const mapdb::ItemReader::Step step = item.Next();
+    if (step == mapdb::ItemReader::Step::kFailed || step == mapdb::ItemReader::Step::kEnd) break;
+    if (step == mapdb::ItemReader::Step::kSkipped) continue;
+    if (LayerOf(item.Class()) != kind_) continue;
+    if (!reader_->LoadPoints()) break;
     if (pointLayer) {
-      itemClass_ = range->itemClass;
-      nextPoint_ = mapdb::FirstOutputPoint(itemClass_, item_->loaded);
+      nextPoint_ = item.FirstOutputPoint();
       if (nextPoint_ != 0) return true;
-    } else if (item_->loaded >= FewestPoints(kind_)) {
+    } else if (item.Kept() >= FewestPoints(kind_)) {
       return true;
     } else {
-      dataset_.WarnTooFewPoints(kind_, *item_);
+      dataset_.WarnTooFewPoints(kind_, item);
     }
   }
   // The end of the index, or a file that cannot be read (already reported):
@@ -112,47 +105,50 @@ bool Layer::NextItem() {
 OGRFeature* Layer::GetNextRawFeature() {
   if (IsPointLayer(kind_)) {
     if (nextPoint_ == 0 && !NextItem()) return nullptr;
+    const mapdb::ItemReader& item = reader_->Items();
     const int point = nextPoint_;
-    nextPoint_ = mapdb::NextOutputPoint(itemClass_, item_->loaded, point);
-    return MakeFeature(*item_, point);
+    nextPoint_ = item.NextOutputPoint(point);
+    return MakeFeature(item, point);
   }
   if (!NextItem()) return nullptr;
-  return MakeFeature(*item_, 0);
+  return MakeFeature(reader_->Items(), 0);
 }
 
-OGRFeature* Layer::MakeFeature(const Item& item, int point) const {
-  auto* feature = new OGRFeature(defn_);
-  feature->SetFID(FeatureId(kind_, item.number, point));
-  feature->SetField(kItemField, static_cast<int>(item.number));
-  feature->SetField(kTypeCodeField, static_cast<double>(item.record.typeCode));
-  feature->SetField(kItemValueField, static_cast<double>(item.record.itemValue));
-  feature->SetField(kPointCountField, static_cast<int>(item.record.pointCount));
-  OGRGeometry* geometry = nullptr;
+OGRFeature* Layer::MakeFeature(const mapdb::ItemReader& item, int point) const {
+  OGRFeatureUniquePtr feature(new OGRFeature(defn_.get()));
+  const mapdb::IndexRecord& record = item.Record();
+  feature->SetFID(FeatureId(kind_, item.Item(), point));
+  feature->SetField(kItemField, static_cast<int>(item.Item()));
+  feature->SetField(kTypeCodeField, static_cast<double>(record.typeCode));
+  feature->SetField(kItemValueField, static_cast<double>(record.itemValue));
+  feature->SetField(kPointCountField, static_cast<int>(record.pointCount));
+  const mapdb::PointBuffer& points = item.Points();
+  std::unique_ptr<OGRGeometry> geometry;
   switch (kind_) {
     case LayerKind::kSites:
     case LayerKind::kLabels:
       feature->SetField(kPointField, point);
-      geometry = new OGRPoint(item.x[point], item.y[point]);
+      geometry = std::make_unique<OGRPoint>(points.X[point], points.Y[point]);
       break;
     case LayerKind::kLines:
     case LayerKind::kBoundaries: {
-      auto* line = new OGRLineString();
-      line->setPoints(item.loaded, item.x + 1, item.y + 1);
-      geometry = line;
+      auto line = std::make_unique<OGRLineString>();
+      line->setPoints(item.Kept(), points.X + 1, points.Y + 1);
+      geometry = std::move(line);
       break;
     }
     case LayerKind::kUnclassified: {
-      auto* points = new OGRMultiPoint();
-      for (int j = 1; j <= item.loaded; ++j) {
-        points->addGeometryDirectly(new OGRPoint(item.x[j], item.y[j]));
+      auto multiPoint = std::make_unique<OGRMultiPoint>();
+      for (int j = 1; j <= item.Kept(); ++j) {
+        multiPoint->addGeometryDirectly(new OGRPoint(points.X[j], points.Y[j]));
       }
-      geometry = points;
+      geometry = std::move(multiPoint);
       break;
     }
   }
-  geometry->assignSpatialReference(srs_);
-  feature->SetGeometryDirectly(geometry);
-  return feature;
+  geometry->assignSpatialReference(srs_.get());
+  feature->SetGeometryDirectly(geometry.release());
+  return feature.release();
 }
 
 OGRFeature* Layer::GetFeature(GIntBig fid) {
@@ -161,21 +157,18 @@ OGRFeature* Layer::GetFeature(GIntBig fid) {
   SplitFeatureId(kind_, fid, k, point);
   if (!randomReader_) {
     randomReader_ = dataset_.NewReader();
-    randomItem_ = std::make_unique<Item>();
     if (!randomReader_) return nullptr;
   }
   if (k < 1 || k > randomReader_->LastItem()) return nullptr;
-  Item& item = *randomItem_;
-  if (randomReader_->ReadRecord(k, item) != ItemReader::Result::kItem) return nullptr;
-  const mapdb::ItemClassRange* range = mapdb::ClassifyItem(item.record.typeCode);
-  if (LayerOf(range) != kind_ || !randomReader_->LoadPoints(item)) return nullptr;
+  mapdb::ItemReader& item = randomReader_->Items();
+  if (item.Read(k) != mapdb::ItemReader::Step::kItem) return nullptr;
+  if (LayerOf(item.Class()) != kind_ || !randomReader_->LoadPoints()) return nullptr;
   if (!IsPointLayer(kind_)) {
-    if (item.loaded >= FewestPoints(kind_)) return MakeFeature(item, 0);
+    if (item.Kept() >= FewestPoints(kind_)) return MakeFeature(item, 0);
     dataset_.WarnTooFewPoints(kind_, item);
     return nullptr;
   }
-  for (int j = mapdb::FirstOutputPoint(range->itemClass, item.loaded); j != 0;
-       j = mapdb::NextOutputPoint(range->itemClass, item.loaded, j)) {
+  for (int j = item.FirstOutputPoint(); j != 0; j = item.NextOutputPoint(j)) {
     if (j == point) return MakeFeature(item, point);
   }
   return nullptr;

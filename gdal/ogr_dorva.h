@@ -10,8 +10,9 @@
 
 #include "gdal/capped_warnings.h"
 #include "gdal/database_pair.h"
-#include "gdal/item_reader.h"
+#include "gdal/held.h"
 #include "gdal/layer_rules.h"
+#include "gdal/vsi_database.h"
 #include "gdal_priv.h"
 #include "ogrsf_frmts.h"
 
@@ -42,7 +43,7 @@ class Layer final : public OGRLayer, public OGRGetNextFeatureThroughRaw<Layer> {
   ~Layer() override;
 
   void ResetReading() override;
-  OGRFeatureDefn* GetLayerDefn() override { return defn_; }
+  OGRFeatureDefn* GetLayerDefn() override { return defn_.get(); }
   int TestCapability(const char* capability) override;
   GIntBig GetFeatureCount(int force) override;
   OGRErr GetExtent(OGREnvelope* extent, int force) override;
@@ -55,21 +56,18 @@ class Layer final : public OGRLayer, public OGRGetNextFeatureThroughRaw<Layer> {
   // Reads items from the reader's walk on to the next one of this layer with a
   // feature; false at the end or on a failure (which ends the layer).
   bool NextItem();
-  OGRFeature* MakeFeature(const Item& item, int point) const;
+  OGRFeature* MakeFeature(const mapdb::ItemReader& item, int point) const;
 
   Dataset& dataset_;
   LayerKind kind_;
-  OGRFeatureDefn* defn_;
-  OGRSpatialReference* srs_;
+  Held<OGRFeatureDefn> defn_;
+  Held<OGRSpatialReference> srs_;
   // Sequential reading.
-  std::unique_ptr<ItemReader> reader_;
-  std::unique_ptr<Item> item_;
-  mapdb::ItemClass itemClass_ = mapdb::ItemClass::kNone;
-  int nextPoint_ = 0;  // point layers: the next point of item_, 0 for none
+  std::unique_ptr<VsiDatabase> reader_;
+  int nextPoint_ = 0;  // point layers: the next point of the reader's item, 0 for none
   bool ended_ = false;
   // GetFeature.
-  std::unique_ptr<ItemReader> randomReader_;
-  std::unique_ptr<Item> randomItem_;
+  std::unique_ptr<VsiDatabase> randomReader_;
 };
 
 class Dataset final : public GDALDataset {
@@ -89,14 +87,14 @@ class Dataset final : public GDALDataset {
   char** GetFileList() override;
 
   // A reader of its own for a layer, opened; nullptr on a failure.
-  std::unique_ptr<ItemReader> NewReader() const;
+  std::unique_ptr<VsiDatabase> NewReader() const;
   // The counts and extents of all layers, from one pass over the items on
   // the first call. nullptr when the pass failed.
   const LayerSummary* Summary(LayerKind layer);
   bool HasSummary() const { return summary_.has_value(); }
   // A line or area item with too few points for a line string is left out
   // of `layer`: a warning, once per item (capped per dataset).
-  void WarnTooFewPoints(LayerKind layer, const Item& item);
+  void WarnTooFewPoints(LayerKind layer, const mapdb::ItemReader& item);
 
  private:
   Dataset() = default;
@@ -117,7 +115,7 @@ class Dataset final : public GDALDataset {
   mutable CappedWarnings damageWarnings_{"damaged items"};
   mapdb::DamageTally damage_;
   bool damageMetadata_ = false;
-  OGRSpatialReference* srs_ = nullptr;
+  Held<OGRSpatialReference> srs_;
   std::array<std::unique_ptr<Layer>, kLayerCount> layers_;
   std::optional<std::array<LayerSummary, kLayerCount>> summary_;
   bool summaryFailed_ = false;

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "cpl_vsi.h"
-#include "mapdb/record_source.h"
+#include "files/byte_source.h"
 
 namespace quintaro::gdal {
 
-class VsiRecords final : public mapdb::RecordSource {
+class VsiRecords final : public files::ByteSource {
  public:
   VsiRecords() = default;
   ~VsiRecords() override;

@@ -1,30 +1,27 @@
 // The check of every item and point record of a database.
 #include "mapdb/check.h"
 
-#include "mapdb/item_cursor.h"
+#include "mapdb/item_reader.h"
 
 namespace quintaro::mapdb {
 
 DatabaseCheck CheckItems(Database& database) {
   DatabaseCheck check;
-  ItemCursor cursor(database);
-  IndexRecord record;
-  for (ItemCursor::Step step; (step = cursor.Next(record)) != ItemCursor::Step::kEnd;) {
-    if (step == ItemCursor::Step::kFailed) {
+  ItemReader item(database);
+  for (ItemReader::Step step; (step = item.Next()) != ItemReader::Step::kEnd;) {
+    if (step == ItemReader::Step::kFailed) {
       check.failed = true;
       break;
     }
-    if (step == ItemCursor::Step::kSkipped) continue;
-    LoadedPoints loaded;
-    database.CheckPoints(record, loaded);
-    if (loaded.failed) {
+    if (step == ItemReader::Step::kSkipped) continue;
+    if (!item.LoadPoints(PointReading::kCounted)) {
       check.failed = true;
       break;
     }
-    check.tally.Add(loaded);
+    check.tally.Add(item.Loaded());
   }
-  check.indexItems = cursor.ItemsHeld();
-  check.indexEnds = !check.failed && cursor.IndexEnds();
+  check.indexItems = item.ItemsHeld();
+  check.indexEnds = !check.failed && item.IndexEnds();
   return check;
 }
 

@@ -1,7 +1,8 @@
 // A check of a whole database: every item record that the index holds and
 // every point record of those items, read (not decoded, not projected), and
-// what the files lack, added up. The same walk as the converter's item loop
-// and the GDAL driver's readers, without their outputs.
+// what the files lack, added up. The items come from the one item reader
+// (mapdb/item_reader.h), as the converter's and the GDAL driver's do, their
+// points counted.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace quintaro::mapdb {
 
@@ -29,41 +30,63 @@ void DamageTally::Add(const LoadedPoints& loaded) {
   }
 }
 
-Database::Database(RecordSource& index, RecordSource& coordinates)
-    : index_(index, kIndexRecordLength), coordinateSource_(coordinates) {}
-
-HeaderStatus Database::ReadIndexHeader(IndexHeader& out) {
-  if (!indexOpen_) {
-    if (!index_.Open()) return HeaderStatus::kReadFailed;
-    indexOpen_ = true;
-  }
+Opened<DatabaseIndex> ReadIndexHeader(files::ByteSource& index, files::ByteSource& coordinates) {
+  Opened<DatabaseIndex> opened;
+  RecordWindow window(index, kIndexRecordLength);
+  if (!window.Open()) return opened;
   RecordStatus status;
-  const std::uint8_t* header = index_.Record(kHeaderRecord, status);
-  if (header == nullptr) return Failed(status, HeaderStatus::kIndexEndsBeforeHeader);
-  out.itemCount = DecodeItemCount(header);
-  out.kindLetter = DecodeKindLetter(header);
-  return HeaderStatus::kRead;
+  const std::uint8_t* header = window.Record(kHeaderRecord, status);
+  if (header == nullptr) {
+    opened.status = Failed(status, HeaderStatus::kIndexEndsBeforeHeader);
+    return opened;
+  }
+  IndexHeader read;
+  read.itemCount = DecodeItemCount(header);
+  read.kindLetter = DecodeKindLetter(header);
+  opened.status = HeaderStatus::kRead;
+  opened.next.emplace(DatabaseIndex(std::move(window), coordinates, read));
+  return opened;
 }
 
-HeaderStatus Database::ReadHeader(DatabaseKind kind, DatabaseHeader& out) {
-  IndexHeader index;
-  if (const HeaderStatus status = ReadIndexHeader(index); status != HeaderStatus::kRead) {
-    return status;
-  }
-  kind_ = kind;
-  out.itemCount = index.itemCount;
-  countedItems_ = LastItemNumber(index.itemCount);
+Opened<Database> DatabaseIndex::ReadHeader(DatabaseKind kind) && {
+  Opened<Database> opened;
+  RecordWindow coordinates(coordinates_, CoordinateRecordLength(kind));
+  if (!coordinates.Open()) return opened;
+  Database database(std::move(index_), std::move(coordinates), kind);
+  opened.status = database.ReadHeaderRecords();
+  if (opened.status == HeaderStatus::kRead) opened.next.emplace(std::move(database));
+  return opened;
+}
 
-  coordinates_.emplace(coordinateSource_, CoordinateRecordLength(kind));
-  if (!coordinates_->Open()) return HeaderStatus::kReadFailed;
+Opened<Database> ReadDatabase(files::ByteSource& index, files::ByteSource& coordinates,
+                              DatabaseKind kind) {
+  Opened<DatabaseIndex> indexRead = ReadIndexHeader(index, coordinates);
+  if (indexRead.status != HeaderStatus::kRead) {
+    Opened<Database> unread;
+    unread.status = indexRead.status;
+    return unread;
+  }
+  return std::move(*indexRead.next).ReadHeader(kind);
+}
+
+HeaderStatus Database::RereadHeader() {
+  // The coordinate file's size is asked again, as at its first reading.
+  if (!coordinates_.Open()) return HeaderStatus::kReadFailed;
+  return ReadHeaderRecords();
+}
+
+HeaderStatus Database::ReadHeaderRecords() {
   RecordStatus status;
-  const std::uint8_t* title = coordinates_->Record(kTitleRecord, status);
+  const std::uint8_t* index = index_.Record(kHeaderRecord, status);
+  if (index == nullptr) return Failed(status, HeaderStatus::kIndexEndsBeforeHeader);
+  header_.itemCount = DecodeItemCount(index);
+  const std::uint8_t* title = coordinates_.Record(kTitleRecord, status);
   if (title == nullptr) return Failed(status, HeaderStatus::kCoordinatesEndBeforeCorners);
-  out.title = DecodeTitle(kind, title);
+  header_.title = DecodeTitle(kind_, title);
   for (int i = 1; i <= kCorners; ++i) {
-    const std::uint8_t* corner = coordinates_->Record(kFirstCornerRecord + i - 1, status);
+    const std::uint8_t* corner = coordinates_.Record(kFirstCornerRecord + i - 1, status);
     if (corner == nullptr) return Failed(status, HeaderStatus::kCoordinatesEndBeforeCorners);
-    DecodePointRecord(kind, corner, out.storedCorner[i][1], out.storedCorner[i][2]);
+    DecodePointRecord(kind_, corner, header_.storedCorner[i][1], header_.storedCorner[i][2]);
   }
   return HeaderStatus::kRead;
 }
@@ -73,7 +96,7 @@ std::int64_t Database::IndexItems() const {
   const std::uint64_t held = index_.RecordsHeld();
   const std::uint64_t items = held > 0 ? held - 1 : 0;
   return static_cast<std::int64_t>(
-      std::min<std::uint64_t>(items, static_cast<std::uint64_t>(countedItems_)));
+      std::min<std::uint64_t>(items, static_cast<std::uint64_t>(CountedItems())));
 }
 
 ItemStatus Database::ReadItem(std::int64_t k, IndexRecord& record) {
@@ -101,8 +124,8 @@ template <typename Take>
 void Database::ReadPoints(const IndexRecord& record, LoadedPoints& loaded, Take&& take) {
   loaded = LoadedPoints{};
   loaded.count = std::clamp<int>(record.pointCount, 0, kPointBufferSize);
-  if (loaded.count == 0 || !coordinates_) return;
-  RecordWindow& window = *coordinates_;
+  if (loaded.count == 0) return;
+  RecordWindow& window = coordinates_;
   const float first = record.firstPointRecord;
   const bool consecutive = first >= 1.0f && first == std::floor(first) &&
                            first + static_cast<float>(loaded.count) <= kWholeRecordLimit;
@@ -131,11 +154,11 @@ void Database::ReadPoints(const IndexRecord& record, LoadedPoints& loaded, Take&
   loaded.failed = status == RecordStatus::kFailed;
 }
 
-void Database::LoadPoints(const IndexRecord& record, double* x, double* y,
-                          LoadedPoints& loaded) {
+void Database::LoadPoints(const IndexRecord& record, std::span<double, kPointBufferSize> x,
+                          std::span<double, kPointBufferSize> y, LoadedPoints& loaded) {
   const DatabaseKind kind = kind_;
   ReadPoints(record, loaded, [&](int at, const std::uint8_t* bytes, std::size_t n) {
-    DecodeMapPoints(kind, bytes, n, x + at, y + at);
+    DecodeMapPoints(kind, bytes, n, x.data() + at, y.data() + at);
   });
 }
 

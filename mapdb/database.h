@@ -1,7 +1,12 @@
 // The one model of a DORVA map database, shared by the converter, the GDAL
 // driver and the check of a shelf of databases: the header and the corners,
-// the item cursor (record numbering, the skip rule, runs of point records,
-// longitude and latitude named) and what a damaged file holds.
+// the items and their points, and what a damaged file holds.
+//
+// A database is read in three steps, each held by a type: ReadIndexHeader
+// reads index record 1 (the item count and the kind letter) and gives a
+// DatabaseIndex; with the kind decided (the letter, the operator's answer,
+// an option), DatabaseIndex::ReadHeader reads the title and the four
+// corners and gives the Database, which alone reads items.
 //
 // Damage is reported as data, never turned into data:
 //   - an index file that does not hold its header record, or a coordinate
@@ -14,7 +19,7 @@
 // Items whose first or last point record is 0 or below are skipped: that is
 // the format's own way to say "no points", not damage.
 //
-// The files are read through RecordSource adapters (the converter's
+// The files are read through files::ByteSource adapters (the converter's
 // channels, GDAL's virtual files). A failure of the source either comes
 // back as a kFailed status or, when the adapter throws its own failure,
 // passes through the model untouched.
@@ -22,8 +27,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
-#include "mapdb/record_source.h"
+#include "files/byte_source.h"
 #include "mapdb/record_window.h"
 #include "mapdb/records.h"
 
@@ -72,25 +78,67 @@ struct DamageTally {
   void Add(const LoadedPoints& loaded);
 };
 
+// One step of opening a database: the object of the next step, or why
+// there is none.
+template <class Next>
+struct Opened {
+  HeaderStatus status = HeaderStatus::kReadFailed;
+  std::optional<Next> next;  // exactly when status is kRead
+};
+
+class Database;
+
+// A database whose index header is read and whose kind is still to be
+// decided.
+class DatabaseIndex {
+ public:
+  DatabaseIndex(DatabaseIndex&&) = default;
+  DatabaseIndex& operator=(DatabaseIndex&&) = delete;
+
+  const IndexHeader& Header() const { return header_; }
+
+  // With the kind decided: the title and the four corners from the
+  // coordinate file, whose records have the kind's length.
+  // kCoordinatesEndBeforeCorners when the file does not hold them.
+  Opened<Database> ReadHeader(DatabaseKind kind) &&;
+
+ private:
+  friend Opened<DatabaseIndex> ReadIndexHeader(files::ByteSource& index,
+                                               files::ByteSource& coordinates);
+  DatabaseIndex(RecordWindow index, files::ByteSource& coordinates, const IndexHeader& header)
+      : index_(std::move(index)), coordinates_(coordinates), header_(header) {}
+
+  RecordWindow index_;
+  files::ByteSource& coordinates_;
+  IndexHeader header_;
+};
+
+// Opens the index file and reads its header record. kIndexEndsBeforeHeader
+// when the file does not hold it.
+Opened<DatabaseIndex> ReadIndexHeader(files::ByteSource& index, files::ByteSource& coordinates);
+
+// Both steps, for a kind decided beforehand (the index's letter is not
+// asked).
+Opened<Database> ReadDatabase(files::ByteSource& index, files::ByteSource& coordinates,
+                              DatabaseKind kind);
+
+// A database whose header is read: its kind, count, title and corners, and
+// its items.
 class Database {
  public:
-  Database(RecordSource& index, RecordSource& coordinates);
-  Database(const Database&) = delete;
-  Database& operator=(const Database&) = delete;
-
-  // Index record 1. kIndexEndsBeforeHeader when the index file does not
-  // hold it.
-  HeaderStatus ReadIndexHeader(IndexHeader& out);
-
-  // With the kind decided: the item count, the title and the
-  // four corners. kIndexEndsBeforeHeader or kCoordinatesEndBeforeCorners
-  // when a file does not hold them. Must come before the items are read.
-  HeaderStatus ReadHeader(DatabaseKind kind, DatabaseHeader& out);
+  Database(Database&&) = default;
+  Database& operator=(Database&&) = delete;
 
   DatabaseKind Kind() const { return kind_; }
+  const DatabaseHeader& Header() const { return header_; }
+
+  // The header read again from both files (which may have lost their tail
+  // since), as ReadHeader read it, into Header(). kIndexEndsBeforeHeader or
+  // kCoordinatesEndBeforeCorners when a file no longer holds it.
+  HeaderStatus RereadHeader();
 
   // The items that ItemCount counts: 1 to CountedItems().
-  std::int64_t CountedItems() const { return countedItems_; }
+  std::int64_t CountedItems() const { return LastItemNumber(header_.itemCount); }
 
   // The item records that the index file holds, at most CountedItems() (as
   // far as the reads so far know: a file that shrinks holds fewer).
@@ -100,25 +148,30 @@ class Database {
   ItemStatus ReadItem(std::int64_t k, IndexRecord& record);
 
   // Loads the points of the item whose index record is `record` into
-  // x[0..held) and y[0..held) (room for 5000 each): a geodetic point as
-  // x = longitude, y = latitude in degrees, a Cartesian one as x = value 1,
-  // y = value 2 as stored.
-  void LoadPoints(const IndexRecord& record, double* x, double* y, LoadedPoints& loaded);
+  // x[0..held) and y[0..held): a geodetic point as x = longitude, y =
+  // latitude in degrees, a Cartesian one as x = value 1, y = value 2 as
+  // stored.
+  void LoadPoints(const IndexRecord& record, std::span<double, kPointBufferSize> x,
+                  std::span<double, kPointBufferSize> y, LoadedPoints& loaded);
 
   // Reads the item's point records as LoadPoints does, without decoding
   // them: how many the file holds.
   void CheckPoints(const IndexRecord& record, LoadedPoints& loaded);
 
  private:
+  friend class DatabaseIndex;
+  Database(RecordWindow index, RecordWindow coordinates, DatabaseKind kind)
+      : index_(std::move(index)), coordinates_(std::move(coordinates)), kind_(kind) {}
+
+  // Index record 1 and coordinate records 1 to 5 into header_.
+  HeaderStatus ReadHeaderRecords();
   template <typename Take>
   void ReadPoints(const IndexRecord& record, LoadedPoints& loaded, Take&& take);
 
   RecordWindow index_;
-  RecordSource& coordinateSource_;
-  std::optional<RecordWindow> coordinates_;  // its record length is the kind's
-  bool indexOpen_ = false;
-  DatabaseKind kind_ = DatabaseKind::kCartesian;
-  std::int64_t countedItems_ = 0;
+  RecordWindow coordinates_;  // its record length is the kind's
+  DatabaseKind kind_;
+  DatabaseHeader header_;
 };
 
 }  // namespace quintaro::mapdb

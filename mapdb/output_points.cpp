@@ -33,8 +33,9 @@ int NextOutputPoint(ItemClass itemClass, int count, int j) {
   return next >= 1 && next <= count ? next : 0;
 }
 
-std::optional<LabelPoint> ChooseLabelPoint(std::int16_t count, const double* X,
-                                           const double* Y) {
+std::optional<LabelPoint> ChooseLabelPoint(std::int16_t count, const PointBuffer& points) {
+  const double* X = points.X;
+  const double* Y = points.Y;
   if (count < kTwoPoints) return std::nullopt;
   if (count == kTwoPoints) return LabelPoint{(X[1] + X[2]) / 2.0, (Y[1] + Y[2]) / 2.0};
   if (count == kThreePoints) return LabelPoint{X[2], Y[2]};

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "mapdb/classes.h"
+#include "mapdb/records.h"
 
 namespace quintaro::mapdb {
 
@@ -37,9 +38,9 @@ struct LabelPoint {
 };
 
 // The label point of a vector item of `count` points X[1..count],
-// Y[1..count]: the midpoint of two points, point 2 of three, otherwise
-// point n/2 (a half to the even neighbour). nullopt below 2 points.
-std::optional<LabelPoint> ChooseLabelPoint(std::int16_t count, const double* X,
-                                           const double* Y);
+// Y[1..count] of `points`: the midpoint of two points, point 2 of three,
+// otherwise point n/2 (a half to the even neighbour). nullopt below 2
+// points.
+std::optional<LabelPoint> ChooseLabelPoint(std::int16_t count, const PointBuffer& points);
 
 }  // namespace quintaro::mapdb

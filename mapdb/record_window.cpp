@@ -13,7 +13,7 @@ constexpr std::uint64_t kWindowSize = 80 * 1024;
 
 }  // namespace
 
-RecordWindow::RecordWindow(RecordSource& source, int recordLength)
+RecordWindow::RecordWindow(files::ByteSource& source, int recordLength)
     : source_(source), length_(static_cast<std::uint64_t>(recordLength)) {}
 
 bool RecordWindow::Open() {

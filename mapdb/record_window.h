@@ -1,5 +1,5 @@
 // The records of one file of a DORVA database, numbered from 1, served from
-// a read-ahead window over a RecordSource: consecutive records cost one
+// a read-ahead window over a files::ByteSource: consecutive records cost one
 // read per window, not one per record.
 //
 // A record is held when all of its bytes lie inside the file: record r of
@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "mapdb/record_source.h"
+#include "files/byte_source.h"
 
 namespace quintaro::mapdb {
 
@@ -25,9 +25,10 @@ enum class RecordStatus {
 
 class RecordWindow {
  public:
-  RecordWindow(RecordSource& source, int recordLength);
+  RecordWindow(files::ByteSource& source, int recordLength);
   RecordWindow(const RecordWindow&) = delete;
   RecordWindow& operator=(const RecordWindow&) = delete;
+  RecordWindow(RecordWindow&&) = default;
 
   // Asks the source for the file's size. false when it cannot tell.
   bool Open();
@@ -56,7 +57,7 @@ class RecordWindow {
   // window when it is held but not in the window.
   RecordStatus Locate(std::int64_t record, std::uint64_t& offset);
 
-  RecordSource& source_;
+  files::ByteSource& source_;
   std::uint64_t length_;
   std::uint64_t size_ = 0;
   std::uint64_t recordsHeld_ = 0;

@@ -5,6 +5,7 @@
 // files; none of them touches a file or the console.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -33,6 +34,18 @@ constexpr int kHeaderRecord = 1;       // index file: count and kind
 constexpr int kTitleRecord = 1;        // coordinate file: the title
 constexpr int kFirstCornerRecord = 2;  // coordinate file: corners 1 to 4
 constexpr int kCorners = 4;
+constexpr int kCornerValues = 2;
+
+// The four map corners, each a pair of values: [i][k], i = 1..4, k = 1..2
+// (index 0 unused).
+using CornerValues = std::array<std::array<double, kCornerValues + 1>, kCorners + 1>;
+
+// X(j) and Y(j), j = 1..5000 (index 0 unused): the points of one item as
+// the views take them.
+struct PointBuffer {
+  double X[kPointBufferSize + 1] = {};
+  double Y[kPointBufferSize + 1] = {};
+};
 
 // Conversions of Microsoft Binary Format reals to IEEE reals, exact:
 // MbfSingle and MbfDouble (mapdb/mbf.h).
@@ -61,8 +74,7 @@ struct IndexRecord {
 struct DatabaseHeader {
   float itemCount = 0;
   std::string title;
-  // storedCorner[i][k], i = 1..4, k = 1..2 (index 0 unused).
-  double storedCorner[5][3] = {};
+  CornerValues storedCorner = {};  // as stored: geodetic latitude, longitude
 };
 
 // Index record 1: the item count as stored (a negative count stays

@@ -42,4 +42,10 @@ const ProjectionCode* FindCode(std::int16_t code) {
   return &kProjectionCodes[code - 1];
 }
 
+std::string KnownCodesText() {
+  // The codes are consecutive from 1 (CodesInOrder).
+  return "codes " + std::to_string(kProjectionCodes[0].code) + " to " +
+         std::to_string(kProjectionCodes[std::size(kProjectionCodes) - 1].code);
+}
+
 }  // namespace quintaro::projlib

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "projlib/families.h"
 
@@ -16,5 +17,11 @@ struct ProjectionCode {
 
 // The entry of `code`, nullptr for a code the table does not hold.
 const ProjectionCode* FindCode(std::int16_t code);
+
+// Whether the table holds `code`: every other code is invalid.
+inline bool KnownCode(std::int16_t code) { return FindCode(code) != nullptr; }
+
+// The codes the table holds, as a report names them: "codes 1 to 8".
+std::string KnownCodesText();
 
 }  // namespace quintaro::projlib

@@ -39,7 +39,7 @@ struct StandardParallels {
 };
 
 // Common beginning of the three set-ups.
-bool ConicBeginning(ProjectionSetup& s, Constants& f, const double param[10],
+bool ConicBeginning(ProjectionSetup& s, Constants& f, ParameterSlots param,
                     Messages& messages, StandardParallels& p) {
   // 1.
   p.phi1 = param[3] * kD2R;
@@ -99,7 +99,7 @@ void ConicThetas(const ProjectionSetup& s, const Constants& f,
 
 // Albers equal-area conic.
 
-bool AlbersSetup(ProjectionSetup& s, const double param[10],
+bool AlbersSetup(ProjectionSetup& s, ParameterSlots param,
                   Messages& messages) {
   Constants& f = StartFamilyState<Constants>(s);
   // 1.
@@ -171,7 +171,7 @@ void AlbersForwardBatch(const ProjectionSetup& s, const double* lambda,
 
 // Lambert conformal conic.
 
-bool LambertConformalSetup(ProjectionSetup& s, const double param[10],
+bool LambertConformalSetup(ProjectionSetup& s, ParameterSlots param,
                             Messages& messages) {
   Constants& f = StartFamilyState<Constants>(s);
   // 1.
@@ -255,7 +255,7 @@ void LambertConformalForwardBatch(const ProjectionSetup& s,
 
 // Equidistant conic.
 
-bool EquidistantConicSetup(ProjectionSetup& s, const double param[10],
+bool EquidistantConicSetup(ProjectionSetup& s, ParameterSlots param,
                             Messages& messages) {
   Constants& f = StartFamilyState<Constants>(s);
   // 1. Series coefficients of the meridian distance.
@@ -319,14 +319,14 @@ void EquidistantConicForwardBatch(const ProjectionSetup& s,
 
 // The three conics' definition: lat_0=0, y is counted from the equator.
 const char* Definition(const char* projName, const ProjectionSetup& s,
-                       const double param[10], std::string& text) {
+                       ParameterSlots param, std::string& text) {
   text = std::string("+proj=") + projName + Degrees("lat_1", param[3]) +
          Degrees("lat_2", param[4]) + " +lat_0=0" + Degrees("lon_0", param[5]) +
          Ellipsoid(s, s.a == s.b);
   return nullptr;
 }
 
-std::string Naming(const double param[10]) {
+std::string Naming(ParameterSlots param) {
   return ", standard parallels " + Latitude(param[3]) + " and " + Latitude(param[4]) +
          ", central meridian " + Longitude(param[5]);
 }

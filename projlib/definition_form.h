@@ -20,7 +20,7 @@ std::string Latitude(double degrees);
 
 // The naming form of the families whose one parameter is the central
 // meridian (slot 3): ", central meridian 105.5 W".
-std::string CentralMeridianNaming(const double param[10]);
+std::string CentralMeridianNaming(ParameterSlots param);
 
 // " +name=degrees".
 std::string Degrees(const char* name, double degrees);

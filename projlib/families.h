@@ -28,7 +28,7 @@
 
 namespace quintaro::projlib {
 
-using SetupStep = bool (*)(ProjectionSetup& s, const double param[10],
+using SetupStep = bool (*)(ProjectionSetup& s, ParameterSlots param,
                            Messages& messages);
 using ForwardStep = bool (*)(const ProjectionSetup& s, double lambda,
                              double phi, TransformOutput& out,
@@ -43,12 +43,12 @@ using ForwardBatchStep = void (*)(const ProjectionSetup& s,
 // Returns nullptr, or why the parameters have no such definition.
 using DefinitionStep = const char* (*)(const char* projName,
                                        const ProjectionSetup& s,
-                                       const double param[10],
+                                       ParameterSlots param,
                                        std::string& text);
 
 // The parameters of `param` as they name a coordinate system, after the
 // projection's name: ", central meridian 105.5 W, k0 0.9996".
-using NamingStep = std::string (*)(const double param[10]);
+using NamingStep = std::string (*)(ParameterSlots param);
 
 // How one item of the parameter file is read (projlib/parameters.cpp): a
 // plain number, which is a scale factor, or an angle group of degrees,

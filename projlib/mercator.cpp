@@ -31,7 +31,7 @@ void PlanePoint(const ProjectionSetup& s, const Constants& f, double lambda,
   out.y = y;
 }
 
-bool Setup(ProjectionSetup& s, const double param[10], Messages& /*messages*/) {
+bool Setup(ProjectionSetup& s, ParameterSlots param, Messages& /*messages*/) {
   Constants& f = StartFamilyState<Constants>(s);
   s.lambda0 = param[3] * kD2R;                          // 1.
   const double phi1 = param[4] * kD2R;                  // 2.
@@ -76,7 +76,7 @@ void ForwardBatch(const ProjectionSetup& s, const double* lambda,
 
 // No lat_ts: the true-scale parallel is the equator (slot 4 is never read).
 const char* Definition(const char* projName, const ProjectionSetup& s,
-                       const double param[10], std::string& text) {
+                       ParameterSlots param, std::string& text) {
   text = std::string("+proj=") + projName + Degrees("lon_0", param[3]) +
          Ellipsoid(s, s.a == s.b);
   return nullptr;

@@ -36,7 +36,7 @@ double SignOrZero(double x) {
   return 0.0;
 }
 
-bool Setup(ProjectionSetup& s, const double param[10], Messages& messages) {
+bool Setup(ProjectionSetup& s, ParameterSlots param, Messages& messages) {
   Constants& f = StartFamilyState<Constants>(s);
   // 1.
   f.k0 = param[3];
@@ -249,7 +249,7 @@ void ForwardBatch(const ProjectionSetup& s, const double* lambda,
 // argument within [-1, 1]; outside it the central line does not reach the
 // latitude of origin, and there is no azimuth form.
 const char* Definition(const char* projName, const ProjectionSetup& s,
-                       const double param[10], std::string& text) {
+                       ParameterSlots param, std::string& text) {
   const Constants& f = FamilyState<Constants>(s);
   const double gamma0 = std::atan2(f.sinGamma0, f.cosGamma0);
   const double sinAlphaOverD = std::fabs(f.D * f.sinGamma0);
@@ -267,7 +267,7 @@ const char* Definition(const char* projName, const ProjectionSetup& s,
 }
 
 // Slot 5 is read and never used.
-std::string Naming(const double param[10]) {
+std::string Naming(ParameterSlots param) {
   return ", k0 " + Number(param[3]) + ", centre at latitude " + Latitude(param[4]) +
          ", central line through " + Latitude(param[6]) + " " + Longitude(param[7]) +
          " and " + Latitude(param[8]) + " " + Longitude(param[9]);

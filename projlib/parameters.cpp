@@ -201,20 +201,20 @@ double ReadItem(ItemReader& reader, const ParameterItem& item) {
   return 0.0;
 }
 
-// Steps 1 to 5; false for a code the table of codes does not hold.
-bool ReadItems(ItemReader& reader, ProjectionParameters& p) {
+// Steps 1 to 5.
+ParameterRead ReadItems(ItemReader& reader, ProjectionParameters& p) {
   double* param = p.param;
   for (int i = 1; i <= 8; ++i) param[i] = 0.0;                 // 1.
   p.code = reader.Integer("THE PROJECTION CODE");              // 2.
   param[1] = reader.Real("THE SEMI-MAJOR AXIS");               // 3.
   param[2] = reader.Real("THE SEMI-MINOR AXIS");               // 4.
   const ProjectionCode* entry = FindCode(p.code);              // 5.
-  if (entry == nullptr) return false;
+  if (entry == nullptr) return ParameterRead::kInvalidCode;
   int slot = kFirstFamilySlot;
   for (const ParameterItem& item : entry->family->items) {
     param[slot++] = ReadItem(reader, item);
   }
-  return true;
+  return ParameterRead::kRead;
 }
 
 }  // namespace
@@ -226,7 +226,7 @@ double DmsToDegrees(double sign, double degrees, double minutes,
          sign;
 }
 
-bool ReadParameterItems(ParameterSource& source, ProjectionParameters& p) {
+ParameterRead ReadParameterItems(ParameterSource& source, ProjectionParameters& p) {
   ItemReader reader(source);
   return ReadItems(reader, p);
 }

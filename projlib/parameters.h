@@ -3,7 +3,9 @@
 // program's channels nor its console.
 #pragma once
 
+#include <exception>
 #include <string>
+#include <utility>
 
 #include "projlib/projlib.h"
 
@@ -15,7 +17,11 @@ double DmsToDegrees(double sign, double degrees, double minutes, double seconds)
 // Thrown when the file's content cannot be read as the items its code needs:
 // the file ends before an item (the text "Input past end of file"), or a
 // numeric item is not a number. `item` names the item.
-struct ParameterFileFailure {
+struct ParameterFileFailure : std::exception {
+  ParameterFileFailure(std::string file, std::string what, std::string why)
+      : fileName(std::move(file)), item(std::move(what)), text(std::move(why)) {}
+  const char* what() const noexcept override { return text.c_str(); }
+
   std::string fileName;
   std::string item;
   std::string text;
@@ -31,11 +37,17 @@ class ParameterSource {
   virtual const std::string& Name() const = 0;
 };
 
+// What reading a parameter file found.
+enum class ParameterRead {
+  kRead,         // the items of its code
+  kInvalidCode,  // a code the table of codes does not hold (KnownCode)
+};
+
 // Reads the items of the file into `p`: param[1] to param[8] are cleared
-// first, param[9] keeps its value unless code 7 reads it. Returns false when
-// the table of codes does not hold the code (projlib/codes.cpp): the code
-// and the two axes are read, nothing after them. A file that ends before an item its code needs, and an item that is
-// not a number, throw ParameterFileFailure naming the item.
-bool ReadParameterItems(ParameterSource& source, ProjectionParameters& p);
+// first, param[9] keeps its value unless code 7 reads it. For an invalid
+// code the code and the two axes are read, nothing after them. A file that
+// ends before an item its code needs, and an item that is not a number,
+// throw ParameterFileFailure naming the item.
+ParameterRead ReadParameterItems(ParameterSource& source, ProjectionParameters& p);
 
 }  // namespace quintaro::projlib

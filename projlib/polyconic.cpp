@@ -41,7 +41,7 @@ void GeneralRule(const ProjectionSetup& s, const Constants& f, double phi,
   y = a * ((M - f.M0) + m * (1.0 - cosE) / sinphi);               // 5.
 }
 
-bool Setup(ProjectionSetup& s, const double param[10], Messages& /*messages*/) {
+bool Setup(ProjectionSetup& s, ParameterSlots param, Messages& /*messages*/) {
   Constants& f = StartFamilyState<Constants>(s);
   // 1. Series coefficients of the meridian distance.
   SetMeridianSeries(s, f.e0, f.e1, f.e2);
@@ -104,7 +104,7 @@ void ForwardBatch(const ProjectionSetup& s, const double* lambda,
 
 // lat_0=0: y is counted from the equator.
 const char* Definition(const char* projName, const ProjectionSetup& s,
-                       const double param[10], std::string& text) {
+                       ParameterSlots param, std::string& text) {
   text = std::string("+proj=") + projName + " +lat_0=0" +
          Degrees("lon_0", param[3]) + Ellipsoid(s, s.a == s.b);
   return nullptr;

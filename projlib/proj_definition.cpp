@@ -18,6 +18,7 @@
 
 #include "projlib/codes.h"
 #include "projlib/definition_form.h"
+#include "projlib/projection.h"
 
 namespace quintaro::projlib {
 namespace {
@@ -102,7 +103,7 @@ std::string Angle(double degrees, char positive, char negative) {
 std::string Longitude(double degrees) { return Angle(degrees, 'E', 'W'); }
 std::string Latitude(double degrees) { return Angle(degrees, 'N', 'S'); }
 
-std::string CentralMeridianNaming(const double param[10]) {
+std::string CentralMeridianNaming(ParameterSlots param) {
   return ", central meridian " + Longitude(param[3]);
 }
 
@@ -122,16 +123,17 @@ CrsDefinition ProjDefinition(const ProjectionParameters& p) {
     d.reason = refused;
     return d;
   }
-  ProjectionSetup s;
+  Projection projection(p);
   CollectedLines lines;
-  if (!SetUpProjection(p.code, p.param, s, lines)) {
+  if (!projection.SetUp(lines)) {
     d.reason = lines.joined().empty() ? kNoFiniteConstants : lines.joined();
     return d;
   }
   // The set-up knows the code: the table has its entry.
   const ProjectionFamily& family = *FindCode(p.code)->family;
   std::string text;
-  if (const char* none = family.definition(family.projName, s, p.param, text)) {
+  if (const char* none =
+          family.definition(family.projName, projection.Setup(), ParameterSlots(p.param), text)) {
     d.reason = none;
     return d;
   }

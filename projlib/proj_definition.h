@@ -14,9 +14,9 @@ struct CrsDefinition {
   std::string reason;  // why there is none, when !ok
 };
 
-// The PROJ definition whose forward projection is what TransformPoint x 1000
-// computes for `p`: metres (the file's kilometres x 1000), no false easting
-// or northing, the origins those of the formulas. The code's set-up runs
+// The PROJ definition whose forward projection is what Projection::Transform
+// x 1000 computes for `p`: metres (the file's kilometres x 1000), no false
+// easting or northing, the origins those of the formulas. The code's set-up runs
 // (through the table of codes) to find the parameters it refuses and, for
 // code 7, the central longitude and azimuth it derives from the two points.
 // Numbers are written in their shortest round-trip form.

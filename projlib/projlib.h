@@ -1,19 +1,25 @@
-// The projection library: one entry, TransformPoint, from longitude and
-// latitude in decimal degrees to plane x and y in the unit of the axes, and
-// its batch form, TransformPoints.
+// The projection library's shared types: the parameters of a projection,
+// a point before and after it, where its console lines go, and the
+// constants a set-up computes. The transformation entry itself, with its
+// set-up cache, is projlib::Projection (projlib/projection.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace quintaro::projlib {
 
-// The projection set in force. Slots are numbered 1 to 9 as the parameter
-// file describes them; param[0] is unused.
+// The parameter slots, numbered 1 to 9 as the parameter file describes
+// them; slot 0 is unused.
+constexpr std::size_t kParameterSlots = 10;
+using ParameterSlots = std::span<const double, kParameterSlots>;
+
+// The projection set in force.
 struct ProjectionParameters {
   std::int16_t code = 0;
-  double param[10] = {};
+  double param[kParameterSlots] = {};
 };
 
 struct TransformInput {
@@ -50,41 +56,5 @@ struct ProjectionSetup {
 // Both projected coordinates are multiplied by this before use: the axes
 // are given in kilometres, the output is in metres.
 constexpr double kOutputScale = 1000.0;
-
-constexpr std::int16_t kForward = 1;
-constexpr std::int16_t kInverse = 2;
-
-// Projects `in` with the projection `code`. The set-up runs when
-// `previousProjectionCode` differs from `code` (and records `code` there).
-// Returns true when `out` was written; on a refusal the message has gone to
-// `messages` and `out` holds what it held before. A forward result whose x or
-// y is not a finite number is refused too, without a message of its own, and
-// so is `direction` kInverse, for which no transformation exists. After a
-// refused set-up, calls with the same code are refused at once, silently.
-bool TransformPoint(const TransformInput& in, TransformOutput& out,
-                    std::int16_t& previousProjectionCode, std::int16_t code,
-                    std::int16_t direction, const double param[10],
-                    ProjectionSetup& setup, Messages& messages);
-
-// The set-up of `code` alone, as TransformPoint runs it when the code is
-// new: the common beginning, then the family's constants into `setup`, found
-// in the one table of codes. Returns false when the table does not hold
-// the code (after the message "ILLEGAL PROJECTION") or the set-up refused its
-// parameters (after its message, or silently when its constants came out
-// infinite or not a number); `setup.failed` records a refusal.
-bool SetUpProjection(std::int16_t code, const double param[10],
-                     ProjectionSetup& setup, Messages& messages);
-
-// Projects points 0 to count - 1 as `count` calls of TransformPoint would,
-// in order: the same set-up cache, the same refusals and messages in the
-// same order, the same results (within one unit in the last place of each
-// elementary function on the vector path, projlib/vector_math.h). Point i
-// goes from longitude[i] and latitude[i] to x[i] and y[i]; refused[i] tells
-// whether it was refused, x[i] and y[i] then keeping what they held.
-void TransformPoints(const double* longitude, const double* latitude,
-                     int count, double* x, double* y, bool* refused,
-                     std::int16_t& previousProjectionCode, std::int16_t code,
-                     std::int16_t direction, const double param[10],
-                     ProjectionSetup& setup, Messages& messages);
 
 }  // namespace quintaro::projlib

@@ -49,7 +49,7 @@ TransverseMercatorSeriesConstants SeriesConstants(const ProjectionSetup& s,
 
 double SquareRoot(double v) { return std::sqrt(v); }
 
-bool Setup(ProjectionSetup& s, const double param[10], Messages& /*messages*/) {
+bool Setup(ProjectionSetup& s, ParameterSlots param, Messages& /*messages*/) {
   Constants& f = StartFamilyState<Constants>(s);
   // 1. Series coefficients of the meridian distance.
   SetMeridianSeries(s, f.e0, f.e1, f.e2);
@@ -135,14 +135,14 @@ void ForwardBatch(const ProjectionSetup& s, const double* lambda,
 // lat_0=0: y is counted from the equator. The sphere is the one the set-up
 // takes, equal axes or an eccentricity below tau.
 const char* Definition(const char* projName, const ProjectionSetup& s,
-                       const double param[10], std::string& text) {
+                       ParameterSlots param, std::string& text) {
   text = std::string("+proj=") + projName + " +lat_0=0" +
          Degrees("lon_0", param[3]) + " +k_0=" + Number(param[4]) +
          Ellipsoid(s, FamilyState<Constants>(s).sphere);
   return nullptr;
 }
 
-std::string Naming(const double param[10]) {
+std::string Naming(ParameterSlots param) {
   return ", central meridian " + Longitude(param[3]) + ", k0 " + Number(param[4]);
 }
 

@@ -20,8 +20,8 @@ need_packages() {
     done
     [ -n "$missing" ] || return 0
     if [ "$(id -u)" -ne 0 ]; then
-        echo "Missing Debian packages. Install them with:" >&2
-        echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends$missing" >&2
+        echo "Missing Debian packages. Install them as root with:" >&2
+        echo "  apt-get update && apt-get install -y --no-install-recommends$missing" >&2
         exit 1
     fi
     echo "Installing:$missing"
@@ -48,10 +48,14 @@ BUILD_PACKAGES="cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-d
 # postgresql-common (pg_virtualenv) and postgresql-15-postgis-3 for the
 # PostGIS test, dpkg-dev (dpkg-shlibdeps) for the Debian package and for
 # apt-get source, which fetches GDAL's source package to build its
-# conformance program test_ogrsf (tools/build-test-ogrsf).
+# conformance program test_ogrsf (tools/build-test-ogrsf), and lintian,
+# which checks the package.
 TEST_PACKAGES="tmux proj-bin grass-core gdal-bin python3-gdal python3-pytest python3-qgis
- python3-fiona python3-geopandas postgresql-common postgresql-15-postgis-3 dpkg-dev"
+ python3-fiona python3-geopandas postgresql-common postgresql-15-postgis-3 dpkg-dev lintian"
 
+# The build's parallel jobs: CMake's own CMAKE_BUILD_PARALLEL_LEVEL when it
+# is set, else one per processor.
 build_jobs() {
+    [ -z "${CMAKE_BUILD_PARALLEL_LEVEL:-}" ] || { echo "$CMAKE_BUILD_PARALLEL_LEVEL"; return; }
     nproc 2>/dev/null || echo 2
 }

@@ -6,12 +6,14 @@
 # still build. Turning the tests on without their dependencies must stop the
 # configure. The vector path is left out without SLEEF, and the GDAL
 # driver's tests without the Python that runs them, each with a word.
+# cpack refuses to make a package of the converter without its GDAL plugin.
 #
-#   plain_configure_test.sh CMAKE CXX_COMPILER SOURCE_DIR
+#   plain_configure_test.sh CMAKE CXX_COMPILER SOURCE_DIR CPACK
 set -eu
 cmake=$1
 cxx=$2
 src=$3
+cpack=$4
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/quintaro-plain.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 failures=0
@@ -39,6 +41,19 @@ grep -q "Left out: the vector path of the batch projection (QUINTARO_VECTOR=OFF)
 [ -x "$tmp/build/quintaro" ] && "$tmp/build/quintaro" --version >/dev/null ||
     fail "the converter built by the plain configure does not run"
 [ ! -e "$tmp/build/gdalplugins" ] || fail "the plugin was built without GDAL"
+
+# Everything it installs is there, but without the plugin cpack makes no
+# package, and says why.
+"$cmake" --build "$tmp/build" --parallel 2 --target quintaro_docs >>"$tmp/build.log" 2>&1 ||
+    { tail -30 "$tmp/build.log" >&2; fail "the manual pages do not build"; }
+if "$cpack" -G DEB --config "$tmp/build/CPackConfig.cmake" -B "$tmp/package" \
+        >"$tmp/cpack.log" 2>&1; then
+    fail "cpack made a package without the GDAL plugin: $(ls "$tmp/package")"
+fi
+# (CMake wraps the message.)
+tr -s ' \n' '  ' <"$tmp/cpack.log" | grep -q "No package without the GDAL plugin ogr_DORVA.so: this build was configured without it (QUINTARO_GDAL=OFF)" ||
+    fail "cpack does not say why it made no package: $(cat "$tmp/cpack.log")"
+! ls "$tmp/package"/*.deb >/dev/null 2>&1 || fail "cpack left a package: $(ls "$tmp/package")"
 
 # Asked for explicitly, missing dependencies stop the configure.
 # shellcheck disable=SC2086

@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "console/answers.h"
-#include "driver/channel_records.h"
 #include "driver/open_database.h"
+#include "files/channel_source.h"
 #include "mapdb/database.h"
 #include "tests/support/dorva_writer.h"
 #include "tests/support/scripted_console.h"
@@ -70,12 +73,16 @@ DorvaDatabase SmallDatabase(char kind) {
 // The database of channels 2 and 3, as the converter reads it.
 struct ChannelDatabase {
   explicit ChannelDatabase(files::Channels& channels)
-      : index(channels, kIndexChannel),
-        coordinates(channels, kCoordinateChannel),
-        database(index, coordinates) {}
-  ChannelRecords index;
-  ChannelRecords coordinates;
-  mapdb::Database database;
+      : index(channels, kIndexChannel), coordinates(channels, kCoordinateChannel) {}
+  OpenedDatabase Open(files::Channels& channels, console::Console& console,
+                      const std::string& name) {
+    OpenedDatabase opened = OpenDatabase(channels, console, name, index, coordinates);
+    if (opened.database) database.emplace(std::move(*opened.database));
+    return opened;
+  }
+  files::ChannelSource index;
+  files::ChannelSource coordinates;
+  std::optional<mapdb::Database> database;  // once opened
 };
 
 struct Opened {
@@ -85,13 +92,13 @@ struct Opened {
   std::size_t answersLeft;
 };
 
-Opened Open(files::Channels& channels, mapdb::Database& database, const std::string& name,
+Opened Open(files::Channels& channels, ChannelDatabase& model, const std::string& name,
             std::vector<std::string> answers = {}) {
   testsupport::ScriptedConsole console(std::move(answers));
   Opened result;
-  const OpenedDatabase opened = OpenDatabase(channels, console, name, database);
+  const OpenedDatabase opened = model.Open(channels, console, name);
   result.outcome = opened.outcome;
-  if (opened.outcome == OpenOutcome::kOpened) result.kind = mapdb::KindLetter(opened.kind);
+  if (opened.outcome == OpenOutcome::kOpened) result.kind = mapdb::KindLetter(model.database->Kind());
   result.transcript = console.Transcript();
   result.answersLeft = console.LinesLeft();
   return result;
@@ -105,13 +112,14 @@ std::optional<std::pair<double, double>> PointRecord(mapdb::Database& database,
   item.firstPointRecord = static_cast<float>(record);
   item.lastPointRecord = static_cast<float>(record);
   item.pointCount = 1;
-  double x = -99, y = -99;
+  std::vector<double> x(mapdb::kPointBufferSize, -99), y(mapdb::kPointBufferSize, -99);
   mapdb::LoadedPoints loaded;
-  database.LoadPoints(item, &x, &y, loaded);
+  database.LoadPoints(item, std::span<double, mapdb::kPointBufferSize>(x),
+                      std::span<double, mapdb::kPointBufferSize>(y), loaded);
   if (loaded.held != 1) return std::nullopt;
   // Stored order: a geodetic record holds the latitude (y) first.
-  if (database.Kind() == mapdb::DatabaseKind::kGeodetic) return std::pair(y, x);
-  return std::pair(x, y);
+  if (database.Kind() == mapdb::DatabaseKind::kGeodetic) return std::pair(y[0], x[0]);
+  return std::pair(x[0], y[0]);
 }
 
 TEST(OpenDatabase, KindLetterOrTheOperatorsAnswer) {
@@ -137,7 +145,7 @@ TEST(OpenDatabase, KindLetterOrTheOperatorsAnswer) {
     db.Write(dir / "MAP");
     files::Channels channels;
     ChannelDatabase model(channels);
-    const Opened opened = Open(channels, model.database, dir / "MAP", c.answers);
+    const Opened opened = Open(channels, model, dir / "MAP", c.answers);
     ASSERT_EQ(opened.kind, c.kind) << int(c.letter);
     EXPECT_EQ(Occurrences(opened.transcript, kKindPrompt), c.questions) << int(c.letter);
     EXPECT_EQ(Occurrences(opened.transcript, kInvalid), c.refusals) << int(c.letter);
@@ -145,7 +153,7 @@ TEST(OpenDatabase, KindLetterOrTheOperatorsAnswer) {
     EXPECT_TRUE(channels.IsOpen(kIndexChannel));
     EXPECT_TRUE(channels.IsOpen(kCoordinateChannel));
     // The coordinate records have the kind's length: the points read back.
-    EXPECT_EQ(PointRecord(model.database, 8), std::pair(41.0, -105.75));
+    EXPECT_EQ(PointRecord(*model.database, 8), std::pair(41.0, -105.75));
   }
 }
 
@@ -156,9 +164,9 @@ TEST(OpenDatabase, KindQuestionLayout) {
   testsupport::ScriptedConsole console({"x", "c"});
   console.WriteLine("BEFORE");
   ChannelDatabase db(channels);
-  const OpenedDatabase opened = OpenDatabase(channels, console, dir / "MAP", db.database);
+  const OpenedDatabase opened = db.Open(channels, console, dir / "MAP");
   ASSERT_EQ(opened.outcome, OpenOutcome::kOpened);
-  EXPECT_EQ(opened.kind, mapdb::DatabaseKind::kCartesian);
+  EXPECT_EQ(db.database->Kind(), mapdb::DatabaseKind::kCartesian);
   // An empty line before each question; the refusal as a line of its own.
   EXPECT_EQ(console.Transcript(),
             std::string("BEFORE\n\n") + kKindPrompt + "x\n" + kInvalid + "\n\n" + kKindPrompt +
@@ -171,7 +179,7 @@ TEST(OpenDatabase, InputEndingAtTheQuestionLeavesNothingOpen) {
   files::Channels channels;
   testsupport::ScriptedConsole console({"Q"});
   ChannelDatabase db(channels);
-  EXPECT_THROW(OpenDatabase(channels, console, dir / "MAP", db.database), console::InputEnded);
+  EXPECT_THROW(db.Open(channels, console, dir / "MAP"), console::InputEnded);
   EXPECT_FALSE(channels.IsOpen(kIndexChannel));
   EXPECT_FALSE(channels.IsOpen(kCoordinateChannel));
 }
@@ -195,7 +203,7 @@ TEST(OpenDatabase, MissingFileIsToldAndNothingIsCreated) {
     const std::vector<std::string> before = Entries(dir.Path());
     files::Channels channels;
     ChannelDatabase db(channels);
-    const Opened opened = Open(channels, db.database, dir / "ROADS", {"G"});
+    const Opened opened = Open(channels, db, dir / "ROADS", {"G"});
     EXPECT_EQ(opened.kind, std::nullopt);
     EXPECT_EQ(opened.transcript, "FILE NOT FOUND: " + (dir / c.shown) + "\n");
     EXPECT_EQ(opened.answersLeft, 1u);
@@ -213,7 +221,7 @@ TEST(OpenDatabase, NamesMatchIgnoringCase) {
   db.Write(dir / "roads");
   files::Channels channels;
   ChannelDatabase model(channels);
-  const Opened opened = Open(channels, model.database, dir / "ROADS");
+  const Opened opened = Open(channels, model, dir / "ROADS");
   EXPECT_EQ(opened.kind, 'C');
   EXPECT_EQ(channels.FileName(kIndexChannel), dir / "roads.ndx");
   EXPECT_EQ(channels.FileName(kCoordinateChannel), dir / "roads.Lsf");
@@ -227,7 +235,7 @@ TEST(OpenDatabase, TwoCandidatesAreNotGuessedBetween) {
   files::Channels channels;
   ChannelDatabase db(channels);
   // "roads.NDX" and "Roads.NDX" both match ROADS.NDX.
-  const Opened opened = Open(channels, db.database, dir / "ROADS");
+  const Opened opened = Open(channels, db, dir / "ROADS");
   EXPECT_EQ(opened.kind, std::nullopt);
   EXPECT_EQ(opened.transcript, "FILE NOT FOUND: " + (dir / "ROADS.NDX") + "\n");
 }
@@ -262,7 +270,7 @@ TEST(OpenDatabase, OtherOpenFailuresStopTheRun) {
     testsupport::ScriptedConsole console({});
     ChannelDatabase db(channels);
     try {
-      OpenDatabase(channels, console, name, db.database);
+      db.Open(channels, console, name);
       ADD_FAILURE() << c.what << ": no failure";
     } catch (const files::FileFailure& failure) {
       EXPECT_EQ(failure.code, c.code) << c.what;
@@ -283,9 +291,8 @@ TEST(DatabaseHeader, CountTitleAndCorners) {
     db.Write(dir / "MAP");
     files::Channels channels;
     ChannelDatabase model(channels);
-    ASSERT_EQ(Open(channels, model.database, dir / "MAP").kind, kind);
-    DatabaseHeader header;
-    ASSERT_EQ(model.database.ReadHeader(*mapdb::KindFromLetter(kind), header), HeaderStatus::kRead);
+    ASSERT_EQ(Open(channels, model, dir / "MAP").kind, kind);
+    const DatabaseHeader& header = model.database->Header();
     EXPECT_EQ(header.itemCount, 2.5f);
     EXPECT_EQ(header.title, kind == 'G' ? "ROCKY MTNS" : "LOTS");
     for (int i = 1; i <= 4; ++i) {
@@ -303,9 +310,8 @@ TEST(DatabaseHeader, CountTitleAndCorners) {
     db.Write(dir / "MAP");
     files::Channels channels;
     ChannelDatabase model(channels);
-    ASSERT_EQ(Open(channels, model.database, dir / "MAP").kind, 'C');
-    DatabaseHeader header;
-    ASSERT_EQ(model.database.ReadHeader(mapdb::DatabaseKind::kCartesian, header), HeaderStatus::kRead);
+    ASSERT_EQ(Open(channels, model, dir / "MAP").kind, 'C');
+    const DatabaseHeader& header = model.database->Header();
     EXPECT_EQ(header.itemCount, count);
   }
 }
@@ -339,7 +345,7 @@ TEST(OpenDatabase, FilesEndingBeforeTheirHeaderCannotBeRead) {
     db.Write(dir / "MAP");
     files::Channels channels;
     ChannelDatabase model(channels);
-    const Opened opened = Open(channels, model.database, dir / "MAP", {"G"});
+    const Opened opened = Open(channels, model, dir / "MAP", {"G"});
     EXPECT_EQ(opened.outcome, OpenOutcome::kUnreadable);
     EXPECT_EQ(opened.transcript, std::string(c.line) + "\nRETURNING TO ALLOW RE-ENTRY.\n");
     EXPECT_EQ(opened.answersLeft, 1u);
@@ -353,7 +359,7 @@ TEST(OpenDatabase, FilesEndingBeforeTheirHeaderCannotBeRead) {
   db.Write(dir / "MAP");
   files::Channels channels;
   ChannelDatabase model(channels);
-  EXPECT_EQ(Open(channels, model.database, dir / "MAP").kind, 'G');
+  EXPECT_EQ(Open(channels, model, dir / "MAP").kind, 'G');
 }
 
 TEST(ReadItem, PointCountsAndTheirCut) {
@@ -390,11 +396,11 @@ TEST(ReadItem, PointCountsAndTheirCut) {
   db.Write(dir / "MAP");
   files::Channels channels;
   ChannelDatabase model(channels);
-  ASSERT_EQ(Open(channels, model.database, dir / "MAP").kind, 'C');
+  ASSERT_EQ(Open(channels, model, dir / "MAP").kind, 'C');
   for (std::size_t k = 1; k <= std::size(cases); ++k) {
     const Case& c = cases[k - 1];
     IndexRecord item;
-    model.database.ReadItem(static_cast<std::int64_t>(k), item);
+    model.database->ReadItem(static_cast<std::int64_t>(k), item);
     EXPECT_EQ(item.firstPointRecord, c.first) << k;
     EXPECT_EQ(item.lastPointRecord, c.wantLast) << k;
     EXPECT_EQ(item.pointCount, c.count) << k;
@@ -429,24 +435,23 @@ truncate-coordinates 56
   files::Channels channels;
   ChannelDatabase model(channels);
   // Its coordinate file is cut after record 7 (56 bytes).
-  ASSERT_EQ(Open(channels, model.database, dir / "SMALL", {"C"}).kind, 'C');
-  DatabaseHeader header;
-  ASSERT_EQ(model.database.ReadHeader(mapdb::DatabaseKind::kCartesian, header), HeaderStatus::kRead);
+  ASSERT_EQ(Open(channels, model, dir / "SMALL", {"C"}).kind, 'C');
+  const DatabaseHeader& header = model.database->Header();
   EXPECT_EQ(header.itemCount, 2.5f);
   EXPECT_EQ(header.title, "SMALL MA");  // 8 bytes of a Cartesian record
   EXPECT_EQ(header.storedCorner[3][1], 100);
   EXPECT_EQ(header.storedCorner[3][2], 50);
   IndexRecord first;
-  EXPECT_EQ(model.database.ReadItem(1, first), ItemStatus::kItem);
+  EXPECT_EQ(model.database->ReadItem(1, first), ItemStatus::kItem);
   EXPECT_EQ(first.firstPointRecord, 6);
   EXPECT_EQ(first.lastPointRecord, 7);
   EXPECT_EQ(first.fifthValue, 9);
   IndexRecord second;
-  EXPECT_EQ(model.database.ReadItem(2, second), ItemStatus::kSkipped);
+  EXPECT_EQ(model.database->ReadItem(2, second), ItemStatus::kSkipped);
   EXPECT_EQ(second.firstPointRecord, 0);
   EXPECT_EQ(second.pointCount, -1);
-  EXPECT_EQ(PointRecord(model.database, 7), std::pair(3.5, 4.5));
-  EXPECT_EQ(PointRecord(model.database, 8), std::nullopt);  // cut off
+  EXPECT_EQ(PointRecord(*model.database, 7), std::pair(3.5, 4.5));
+  EXPECT_EQ(PointRecord(*model.database, 8), std::nullopt);  // cut off
 
   for (const char* bad : {"corner 1", "point 1 2", "item 5", "frobnicate", "items x",
                           "item 1 2 colour=3", "kind GG"}) {

@@ -16,12 +16,19 @@
 
 #include "export/grass_files.h"
 #include "export/item_loop.h"
+#include "mapdb/classes.h"
+#include "mapdb/records.h"
 #include "tests/export/export_fixture.h"
 #include "tests/support/scripted_console.h"
 
 namespace quintaro::exporter {
 namespace {
 
+using mapdb::ClassifyItem;
+using mapdb::ItemClass;
+using mapdb::ItemClassRange;
+using mapdb::kMaxItemNumber;
+using mapdb::LastItemNumber;
 using testing::LoopState;
 using testing::OutputFiles;
 using testsupport::SplitCrLf;
@@ -109,7 +116,8 @@ TEST(ItemClasses, BoundsAndTheCodesBetweenTheRanges) {
   OutputFiles files;
   testsupport::ScriptedConsole console({}, /*liveProgress=*/false);
   LoopState state;
-  testing::RunItemLoop(files, console, files.OpenDatabase(noClass, console), state);
+  files.OpenDatabase(noClass, console);
+  testing::RunItemLoop(files, console, state);
   EXPECT_EQ(files.Read(".DIG"), "");
   EXPECT_EQ(files.Read(".ATT"), "");
   EXPECT_EQ(files.Read(".SIT"), "");
@@ -157,7 +165,8 @@ TEST(ItemLoop, ConvertsItemsUpToTheItemCount) {
     OutputFiles files;
     testsupport::ScriptedConsole console({}, /*liveProgress=*/false);
     LoopState state;
-    testing::RunItemLoop(files, console, files.OpenDatabase(db, console), state);
+    files.OpenDatabase(db, console);
+    testing::RunItemLoop(files, console, state);
     EXPECT_EQ(files.Read(".SIT"), c.sites);
     EXPECT_EQ(console.Screen().RowText(25), c.row25 + Blanks(80 - std::string(c.row25).size()));
     const bool cut = c.itemCount > 3;
@@ -184,7 +193,8 @@ TEST(ItemLoop, LiveProgressAndShortItemMessages) {
   OutputFiles files;
   testsupport::ScriptedConsole console({}, /*liveProgress=*/true);
   LoopState state;
-  testing::RunItemLoop(files, console, files.OpenDatabase(db, console), state);
+  files.OpenDatabase(db, console);
+  testing::RunItemLoop(files, console, state);
   const console::ScreenModel& screen = console.Screen();
   EXPECT_EQ(screen.RowText(1), " 1  CONTAINS LESS THAN 2 POINTS" + Blanks(49));
   EXPECT_EQ(screen.RowText(2), " 4  CONTAINS LESS THAN 2 POINTS" + Blanks(49));
@@ -228,8 +238,8 @@ TEST(ItemLoop, ItemCutTo5000Points) {
   OutputFiles files;
   testsupport::ScriptedConsole console({}, false);
   LoopState state;
-  testing::RunItemLoop(files, console, files.OpenDatabase(LongItemDatabase(), console),
-                       state);
+  files.OpenDatabase(LongItemDatabase(), console);
+  testing::RunItemLoop(files, console, state);
   const std::string usual = "         2.00         1.00";
   std::string expected = "A 5000\r\n";
   for (int j = 1; j <= 5000; ++j) {
@@ -252,9 +262,9 @@ TEST(ItemLoop, WriteFailurePartWayStopsTheLoop) {
   });
   testsupport::ScriptedConsole console({}, false);
   LoopState state;
-  const mapdb::DatabaseKind kind = files.OpenDatabase(LongItemDatabase(), console);
+  files.OpenDatabase(LongItemDatabase(), console);
   try {
-    testing::RunItemLoop(files, console, kind, state);
+    testing::RunItemLoop(files, console, state);
     FAIL() << "the write failure did not stop the loop";
   } catch (const files::FileFailure& failure) {
     EXPECT_EQ(failure.code, files::kDiskFull);
@@ -295,11 +305,12 @@ TEST(ItemLoop, GeodeticPointsProjectedAndRefusedOnesLeftOut) {
   OutputFiles files;
   testsupport::ScriptedConsole console({}, false);
   LoopState state;
-  state.parameters.code = 4;
-  state.parameters.param[1] = kRadius;
-  state.parameters.param[2] = kRadius;
-  state.parameters.param[3] = kCentralMeridian;
-  testing::RunItemLoop(files, console, files.OpenDatabase(db, console), state);
+  state.projection.Parameters().code = 4;
+  state.projection.Parameters().param[1] = kRadius;
+  state.projection.Parameters().param[2] = kRadius;
+  state.projection.Parameters().param[3] = kCentralMeridian;
+  files.OpenDatabase(db, console);
+  testing::RunItemLoop(files, console, state);
 
   EXPECT_EQ(files.Read(".DIG"),
             "A   3\r\n"
@@ -345,10 +356,10 @@ TEST(ItemLoop, ReadFailureInsideAnItemAfterTheMessagesOfThePointsBefore) {
   OutputFiles files;
   testsupport::ScriptedConsole console({}, false);
   LoopState state;
-  state.parameters.code = 4;
-  state.parameters.param[1] = 6370.997;
-  state.parameters.param[2] = 6370.997;
-  const mapdb::DatabaseKind kind = files.OpenDatabase(db, console);
+  state.projection.Parameters().code = 4;
+  state.projection.Parameters().param[1] = 6370.997;
+  state.projection.Parameters().param[2] = 6370.997;
+  files.OpenDatabase(db, console);
   // The second window of the coordinate file cannot be read.
   files.channels.SetFaultHook([](files::Operation op, int channel, const std::string&,
                                  std::uint64_t at) -> std::int16_t {
@@ -357,7 +368,7 @@ TEST(ItemLoop, ReadFailureInsideAnItemAfterTheMessagesOfThePointsBefore) {
                : 0;
   });
   try {
-    testing::RunItemLoop(files, console, kind, state);
+    testing::RunItemLoop(files, console, state);
     FAIL() << "the read failure did not stop the loop";
   } catch (const files::FileFailure& failure) {
     EXPECT_EQ(failure.code, files::kDeviceIoError);
@@ -369,7 +380,7 @@ TEST(ItemLoop, ReadFailureInsideAnItemAfterTheMessagesOfThePointsBefore) {
   const std::size_t first = transcript.find(pole);
   EXPECT_NE(first, std::string::npos);
   EXPECT_EQ(transcript.find(pole, first + 1), std::string::npos);
-  EXPECT_EQ(state.previousProjectionCode, 4);
+  EXPECT_EQ(state.projection.PreviousCode(), 4);
   EXPECT_EQ(files.Read(".DIG"), "");
 }
 

@@ -5,17 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "driver/channel_records.h"
 #include "driver/console_report.h"
 #include "driver/open_database.h"
 #include "export/grass_files.h"
 #include "export/item_loop.h"
+#include "files/channel_source.h"
 #include "files/channels.h"
 #include "mapdb/database.h"
-#include "projlib/projlib.h"
+#include "projlib/projection.h"
 #include "tests/support/dorva_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -44,13 +46,12 @@ class OutputFiles {
   const std::string& Base() const { return base_; }
 
   // Writes the database beside the output files and opens it.
-  mapdb::DatabaseKind OpenDatabase(const testsupport::DorvaDatabase& db,
-                                   console::Console& console) {
+  void OpenDatabase(const testsupport::DorvaDatabase& db, console::Console& console) {
     db.Write(base_);
-    const driver::OpenedDatabase opened =
-        driver::OpenDatabase(channels, console, base_, database);
-    EXPECT_EQ(opened.outcome, driver::OpenOutcome::kOpened);
-    return opened.kind;
+    driver::OpenedDatabase opened =
+        driver::OpenDatabase(channels, console, base_, indexSource, coordinateSource);
+    ASSERT_EQ(opened.outcome, driver::OpenOutcome::kOpened);
+    database.emplace(std::move(*opened.database));
   }
 
   // Closes everything and returns the bytes of one output file.
@@ -60,9 +61,9 @@ class OutputFiles {
   }
 
   files::Channels channels;
-  driver::ChannelRecords indexSource{channels, driver::kIndexChannel};
-  driver::ChannelRecords coordinateSource{channels, driver::kCoordinateChannel};
-  mapdb::Database database{indexSource, coordinateSource};
+  files::ChannelSource indexSource{channels, driver::kIndexChannel};
+  files::ChannelSource coordinateSource{channels, driver::kCoordinateChannel};
+  std::optional<mapdb::Database> database;  // once opened
 
  private:
   testsupport::TempDir dir_;
@@ -71,37 +72,27 @@ class OutputFiles {
 
 // The item loop's state for one database.
 struct LoopState {
-  projlib::ProjectionParameters parameters;
-  std::int16_t previousProjectionCode = 0;
-  projlib::ProjectionSetup setup;
-  PointBuffer points;
+  projlib::Projection projection;
   ConversionFigures figures;
 };
 
-// Reads the header of the open database and runs the item loop into
-// `output`, with `messages` and `report`.
-inline void ConvertItemsInto(OutputFiles& files, mapdb::DatabaseKind kind, LoopState& state,
-                             MapOutput& output, projlib::Messages& messages,
-                             ItemReport& report) {
-  mapdb::DatabaseHeader header;
-  ASSERT_EQ(files.database.ReadHeader(kind, header), mapdb::HeaderStatus::kRead);
-  Conversion conversion{output,           files.database,
-                        kind,             header.itemCount,
-                        state.parameters, state.previousProjectionCode,
-                        state.setup,      messages,
-                        report,           state.points,
+// Runs the item loop over the open database into `output`, with
+// `messages` and `report`.
+inline void ConvertItemsInto(OutputFiles& files, LoopState& state, MapOutput& output,
+                             projlib::Messages& messages, ItemReport& report) {
+  ASSERT_TRUE(files.database.has_value());
+  Conversion conversion{output, *files.database, state.projection, messages, report,
                         state.figures};
   ConvertItems(conversion);
 }
 
 // The item loop into the three GRASS files, reporting to the console as a
 // run does.
-inline void RunItemLoop(OutputFiles& files, console::Console& console,
-                        mapdb::DatabaseKind kind, LoopState& state) {
+inline void RunItemLoop(OutputFiles& files, console::Console& console, LoopState& state) {
   GrassFiles output(files.channels);
   driver::ConsoleMessages messages(console);
   driver::ConsoleItemReport report(console, messages);
-  ConvertItemsInto(files, kind, state, output, messages, report);
+  ConvertItemsInto(files, state, output, messages, report);
 }
 
 }  // namespace quintaro::exporter::testing

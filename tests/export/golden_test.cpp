@@ -76,8 +76,8 @@ TEST(GoldenFiles, EveryClassOfItem) {
                                     "01/02/90", "24000", "NONE", "13", "SITES",
                                     "TEST SITES"},
                                    /*liveProgress=*/false);
-  const mapdb::DatabaseKind kind = files.OpenDatabase(ClassesDatabase(), console);
-  ASSERT_EQ(kind, mapdb::DatabaseKind::kCartesian);
+  files.OpenDatabase(ClassesDatabase(), console);
+  ASSERT_EQ(files.database->Kind(), mapdb::DatabaseKind::kCartesian);
   MapCorners corners;
   corners.westEdge = 100;
   corners.eastEdge = 3100;
@@ -87,7 +87,7 @@ TEST(GoldenFiles, EveryClassOfItem) {
   WriteDigitHeader(files.channels, digitHeader, corners);
   WriteSiteHeader(files.channels, driver::AskSiteHeader(console));
   LoopState state;
-  testing::RunItemLoop(files, console, kind, state);
+  testing::RunItemLoop(files, console, state);
 
   // The short-item messages from row 1 on, the counter once on row 25.
   const console::ScreenModel& screen = console.Screen();

@@ -97,8 +97,8 @@ TEST(ItemLoopInterfaces, EveryRecordAndReportGoesThroughThem) {
     LoopState state;
     Recorder recorder;
     NoMessages messages;
-    testing::ConvertItemsInto(files, files.OpenDatabase(db, console), state, recorder, messages,
-                              recorder);
+    files.OpenDatabase(db, console);
+    testing::ConvertItemsInto(files, state, recorder, messages, recorder);
 
     std::vector<std::string> expected = {
         "begin",

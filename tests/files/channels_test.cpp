@@ -49,7 +49,6 @@ TEST(ChannelUse, NameWithANulByteIsABadFileNameAndTouchesNothing) {
     EXPECT_FALSE(channels.IsOpen(2)) << c.what;
     EXPECT_EQ(ReadFileBytes(existing), "keep") << c.what;
   }
-  EXPECT_EQ(ResolveIgnoringCase(name), name);
 }
 
 TEST(ChannelUse, MisuseIsReported) {
@@ -95,7 +94,7 @@ TEST(FaultHook, FailsTheSecondBlockWhenItLeaves) {
   channels.OpenForWriting(4, path);
   const std::string chunk(1000, 'z');
   std::uint64_t accepted = 0;
-  FileFailure failure{};
+  FileFailure failure{0, "", Operation::kOpen};
   try {
     for (;;) {
       channels.Write(4, chunk);

@@ -10,6 +10,7 @@ Skipped when python3-qgis is missing, except under CI, where that fails."""
 import importlib.util
 import json
 import os
+import pathlib
 import subprocess
 import sys
 
@@ -149,3 +150,89 @@ def test_render_map_keeps_a_gdal_virtual_path_as_it_is(gdal, plugin_dir, tmp_pat
     direct = peers.open_dorva(gdal, peers.sample_path("CARTE"))
     assert [l["feature_count"] for l in got["layers"]] == \
         [direct.GetLayerByName(name).GetFeatureCount() for name in dorva_support.LAYERS]
+
+
+def run_render_map(database, tmp_path, script=RENDER_MAP, extra=(), env_changes=None):
+    """render-map on DATABASE into tmp_path; env_changes maps variables to
+    values, None removing one."""
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    for name, value in (env_changes or {}).items():
+        if value is None:
+            env.pop(name, None)
+        else:
+            env[name] = value
+    command = [sys.executable, script, "--size", "%dx%d" % PICTURE_SIZE, *extra,
+               str(database), str(tmp_path / "map.png")]
+    return subprocess.run(command, capture_output=True, text=True, env=env, check=False)
+
+
+def test_render_map_shows_each_gdal_warning_once(plugin_dir, make_database, tmp_path):
+    # Two line items of one point: the driver warns about each whenever a
+    # dataset reads it, and QGIS opens the database for the layer list,
+    # for each layer and to draw it.
+    database = make_database("\n".join([
+        "kind C", "title TWO SHORT LINES",
+        "corner 0 0", "corner 100 0", "corner 100 100", "corner 0 100",
+        "item 12 1", "point 10 10",
+        "item 13 2", "point 20 20",
+        "item 14 3", "point 30 30", "point 40 40", ""]))
+    run = run_render_map(database, tmp_path, env_changes={"GDAL_DRIVER_PATH": str(plugin_dir)})
+    assert run.returncode == 0, "render-map failed:\n%s%s" % (run.stdout, run.stderr)
+    warnings = [line for line in run.stderr.splitlines() if line.startswith("GDAL warning: ")]
+    assert len(warnings) == 2, run.stderr
+    for item in ("item 1 ", "item 2 "):
+        assert sum(item in line for line in warnings) == 1, run.stderr
+
+
+def source_tree_copy(root, with_plugin_of=None):
+    """A source tree holding tools/render-map, with build/gdalplugins the
+    folder given (linked) or no build at all."""
+    (root / "tools").mkdir(parents=True)
+    (root / "CMakeLists.txt").write_text("")
+    script = root / "tools" / "render-map"
+    script.write_bytes(pathlib.Path(RENDER_MAP).read_bytes())
+    if with_plugin_of is not None:
+        (root / "build").mkdir()
+        (root / "build" / "gdalplugins").symlink_to(with_plugin_of)
+    return str(script)
+
+
+def test_render_map_finds_the_plugin_of_its_source_tree(plugin_dir, tmp_path):
+    script = source_tree_copy(tmp_path / "tree", with_plugin_of=plugin_dir)
+    run = run_render_map(peers.sample_path("CARTE"), tmp_path, script=script,
+                         env_changes={"GDAL_DRIVER_PATH": None})
+    assert run.returncode == 0, "render-map failed:\n%s%s" % (run.stdout, run.stderr)
+    plugin = tmp_path / "tree" / "build" / "gdalplugins" / "ogr_DORVA.so"
+    assert "using the DORVA driver of this source tree, %s" % plugin in run.stderr
+
+
+SYSTEM_PLUGIN = pathlib.Path("/usr/lib/x86_64-linux-gnu/gdalplugins/ogr_DORVA.so")
+
+
+@pytest.mark.parametrize("where", ["plugin-dir", "environment", "source-tree"])
+def test_render_map_says_where_it_looked_when_gdal_has_no_dorva_driver(tmp_path, where):
+    empty = tmp_path / "empty"
+    empty.mkdir()
+    script, extra, env_changes = RENDER_MAP, [], {"GDAL_DRIVER_PATH": None}
+    if where == "plugin-dir":
+        extra = ["--plugin-dir", str(empty)]
+        expected = ["GDAL_DRIVER_PATH (set by --plugin-dir): %s (not there)" % empty]
+    elif where == "environment":
+        env_changes = {"GDAL_DRIVER_PATH": "%s:%s" % (empty, tmp_path / "none")}
+        expected = ["GDAL_DRIVER_PATH (from the environment): %s (not there), %s (no such folder)"
+                    % (empty, tmp_path / "none")]
+    else:
+        if SYSTEM_PLUGIN.exists():
+            pytest.skip("%s is installed" % SYSTEM_PLUGIN)
+        script = source_tree_copy(tmp_path / "tree")
+        expected = ["GDAL's own plugin folder, %s (not there), since GDAL_DRIVER_PATH is not set"
+                    % SYSTEM_PLUGIN.parent,
+                    "this source tree has no %s"
+                    % (tmp_path / "tree" / "build" / "gdalplugins" / "ogr_DORVA.so")]
+    run = run_render_map(peers.sample_path("CARTE"), tmp_path, script=script, extra=extra,
+                         env_changes=env_changes)
+    assert run.returncode == 1, run.stdout + run.stderr
+    assert "render-map: GDAL has no DORVA driver: it looked for ogr_DORVA.so in " in run.stderr
+    for text in expected:
+        assert text in run.stderr
+    assert not (tmp_path / "map.png").exists()

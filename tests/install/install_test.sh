@@ -1,6 +1,7 @@
 #!/bin/sh
-# cmake --install puts the program, the GRASS import script, render-map and
-# the manual page under a prefix, and what is installed works from there. A
+# cmake --install puts the program, the GRASS import script, render-map,
+# their manual pages (compressed), the copyright file and the release
+# history under a prefix, and what is installed works from there. A
 # build with the GDAL plugin puts it in PREFIX/lib/gdalplugins (a private
 # prefix), where GDAL finds it through GDAL_DRIVER_PATH.
 #
@@ -20,7 +21,13 @@ rm -f "$prefix.log"
 for f in bin/quintaro bin/grass-import; do
     [ -x "$prefix/$f" ] || fail "$f is not installed as a program"
 done
-[ -f "$prefix/share/man/man1/quintaro.1" ] || fail "share/man/man1/quintaro.1 is not installed"
+pages="quintaro grass-import render-map"
+for page in $pages; do
+    [ -f "$prefix/share/man/man1/$page.1.gz" ] || fail "share/man/man1/$page.1.gz is not installed"
+done
+for f in copyright changelog.gz; do
+    [ -f "$prefix/share/doc/quintaro/$f" ] || fail "share/doc/quintaro/$f is not installed"
+done
 
 version=$("$prefix/bin/quintaro" --version) || fail "installed quintaro --version failed"
 [ "$version" = "quintaro 1.0.0" ] || fail "installed quintaro --version says '$version'"
@@ -48,8 +55,9 @@ case $out in
 esac
 
 # Run from a source tree (tools/grass-import), it finds the quintaro that
-# tools/run-sample or tools/run-tests built in build/.
-mkdir -p "$prefix/tree/tools" "$prefix/tree/build"
+# tools/run-tests built in build/, or the one tools/run-sample built in
+# build-sample/.
+mkdir -p "$prefix/tree/tools" "$prefix/tree/build" "$prefix/tree/build-sample"
 cp "$prefix/bin/grass-import" "$prefix/tree/tools/"
 out=$(env -u QUINTARO -u GISRC PATH=/usr/bin:/bin "$prefix/tree/tools/grass-import" \
     --parameters "$prefix/map/GEO.prj" "$prefix/map/GEO" 2>&1) && fail "grass-import ran outside GRASS"
@@ -57,25 +65,34 @@ case $out in
     *"quintaro is not installed"*) ;;
     *) fail "grass-import in a tree with no build found a quintaro: $out" ;;
 esac
-ln -s "$prefix/bin/quintaro" "$prefix/tree/build/quintaro"
-out=$(env -u QUINTARO -u GISRC PATH=/usr/bin:/bin "$prefix/tree/tools/grass-import" \
-    --parameters "$prefix/map/GEO.prj" "$prefix/map/GEO" 2>&1) && fail "grass-import ran outside GRASS"
-case $out in
-    *"not inside a GRASS session"*) ;;
-    *) fail "tools/grass-import did not find build/quintaro: $out" ;;
-esac
+for folder in build-sample build; do
+    ln -s "$prefix/bin/quintaro" "$prefix/tree/$folder/quintaro"
+    out=$(env -u QUINTARO -u GISRC PATH=/usr/bin:/bin "$prefix/tree/tools/grass-import" \
+        --parameters "$prefix/map/GEO.prj" "$prefix/map/GEO" 2>&1) && fail "grass-import ran outside GRASS"
+    case $out in
+        *"not inside a GRASS session"*) ;;
+        *) fail "tools/grass-import did not find $folder/quintaro: $out" ;;
+    esac
+done
 
 # render-map is installed as a program beside them.
 [ -x "$prefix/bin/render-map" ] || fail "bin/render-map is not installed as a program"
 
-# The manual page renders without a warning from the formatter.
+# The manual pages render without a warning from the formatter.
 if command -v groff >/dev/null 2>&1; then
-    warnings=$(groff -man -ww -z -Tutf8 "$prefix/share/man/man1/quintaro.1" 2>&1) ||
-        fail "groff failed on the manual page"
-    [ -z "$warnings" ] || fail "manual page warnings: $warnings"
-    text=$(groff -man -Tutf8 -P-cbou "$prefix/share/man/man1/quintaro.1" 2>/dev/null)
-    for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" FILES; do
-        printf '%s\n' "$text" | grep -q "^$section" || fail "manual page lacks the section $section"
+    for page in $pages; do
+        source=$prefix/share/man/man1/$page.1.gz
+        [ -f "$source" ] || continue
+        warnings=$(gzip -dc "$source" | groff -man -ww -z -Tutf8 2>&1) ||
+            fail "groff failed on the manual page $page(1)"
+        [ -z "$warnings" ] || fail "manual page $page(1) warnings: $warnings"
+        text=$(gzip -dc "$source" | groff -man -Tutf8 -P-cbou 2>/dev/null)
+        files=
+        [ "$page" = quintaro ] && files=FILES
+        for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" $files "SEE ALSO"; do
+            printf '%s\n' "$text" | grep -q "^$section" ||
+                fail "manual page $page(1) lacks the section $section"
+        done
     done
 fi
 

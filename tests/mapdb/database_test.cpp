@@ -14,54 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/mapdb/memory_files.h"
 #include "tests/support/dorva_writer.h"
-#include "tests/support/temp_dir.h"
 
 namespace quintaro::mapdb {
 namespace {
 
 using testsupport::DorvaDatabase;
 
-// A file in memory. It may hand out at most `readLimit` bytes a read (as a
-// compressed stream does), lose its tail after `shrinkAfterReads` reads
-// while its size still says otherwise until asked again, and fail every
-// read from `failFrom` on.
-class MemorySource final : public RecordSource {
- public:
-  explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
-
-  std::size_t readLimit = std::numeric_limits<std::size_t>::max();
-  int shrinkAfterReads = -1;
-  std::size_t shrinkTo = 0;
-  std::uint64_t failFrom = std::numeric_limits<std::uint64_t>::max();
-  int reads = 0;
-
-  std::optional<std::uint64_t> Size() override { return bytes_.size(); }
-  std::optional<std::size_t> Read(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (reads++ == shrinkAfterReads) bytes_.resize(std::min(bytes_.size(), shrinkTo));
-    if (offset >= failFrom) return std::nullopt;
-    if (offset >= bytes_.size()) return 0;
-    const std::size_t n =
-        std::min({out.size(), readLimit, static_cast<std::size_t>(bytes_.size() - offset)});
-    std::memcpy(out.data(), bytes_.data() + offset, n);
-    return n;
-  }
-
- private:
-  std::string bytes_;
-};
-
-struct Files {
-  MemorySource index;
-  MemorySource coordinates;
-};
-
-Files Bytes(const DorvaDatabase& db) {
-  testsupport::TempDir dir;
-  db.Write(dir / "DB");
-  return {MemorySource(testsupport::ReadFileBytes(dir / "DB.NDX")),
-          MemorySource(testsupport::ReadFileBytes(dir / "DB.LSF"))};
-}
+using testsupport::Bytes;
+using testsupport::Files;
+using testsupport::MemorySource;
 
 // One item of `points` points from coordinate record 6 on, then a second
 // item of two points.
@@ -96,9 +59,8 @@ TEST(DatabaseHeader, FilesThatEndBeforeTheirHeaderRecords) {
     db.indexBytes = c.indexBytes;
     db.coordinateBytes = c.coordinateBytes;
     Files files = Bytes(db);
-    Database database(files.index, files.coordinates);
-    DatabaseHeader header;
-    EXPECT_EQ(database.ReadHeader(*KindFromLetter(c.kind), header), c.status);
+    EXPECT_EQ(ReadDatabase(files.index, files.coordinates, *KindFromLetter(c.kind)).status,
+              c.status);
   }
 }
 
@@ -125,9 +87,9 @@ TEST(DatabaseItems, EndBeforeTheFirstIndexRecordNotHeld) {
     db.itemCount = c.itemCount;
     db.indexBytes = c.indexBytes;
     Files files = Bytes(db);
-    Database database(files.index, files.coordinates);
-    DatabaseHeader header;
-    ASSERT_EQ(database.ReadHeader(DatabaseKind::kCartesian, header), HeaderStatus::kRead);
+    Opened<Database> read = ReadDatabase(files.index, files.coordinates, DatabaseKind::kCartesian);
+    ASSERT_EQ(read.status, HeaderStatus::kRead);
+    Database& database = *read.next;
     EXPECT_EQ(database.CountedItems(), c.counted);
     EXPECT_EQ(database.IndexItems(), c.held);
     IndexRecord record;
@@ -166,9 +128,9 @@ TEST(ItemCursor, SkipsEndsAndTellsWhy) {
     cut.itemCount = c.itemCount;
     cut.indexBytes = c.indexBytes;
     Files files = Bytes(cut);
-    Database database(files.index, files.coordinates);
-    DatabaseHeader header;
-    ASSERT_EQ(database.ReadHeader(DatabaseKind::kCartesian, header), HeaderStatus::kRead);
+    Opened<Database> read = ReadDatabase(files.index, files.coordinates, DatabaseKind::kCartesian);
+    ASSERT_EQ(read.status, HeaderStatus::kRead);
+    Database& database = *read.next;
     ItemCursor cursor(database);
     for (int pass = 0; pass < 2; ++pass) {
       IndexRecord record;
@@ -186,9 +148,9 @@ TEST(ItemCursor, SkipsEndsAndTellsWhy) {
   // A view's own last item ends the walk sooner, and is no end of the
   // index.
   Files files = Bytes(db);
-  Database database(files.index, files.coordinates);
-  DatabaseHeader header;
-  ASSERT_EQ(database.ReadHeader(DatabaseKind::kCartesian, header), HeaderStatus::kRead);
+  Opened<Database> read = ReadDatabase(files.index, files.coordinates, DatabaseKind::kCartesian);
+  ASSERT_EQ(read.status, HeaderStatus::kRead);
+  Database& database = *read.next;
   ItemCursor cursor(database, 2);
   IndexRecord record;
   EXPECT_EQ(cursor.Next(record), Step::kItem);
@@ -218,16 +180,16 @@ TEST(DatabasePoints, AnItemKeepsThePointsBeforeTheEndOfTheFile) {
     db.coordinateBytes = static_cast<std::uint64_t>(c.coordinateRecords) * length +
                          static_cast<std::uint64_t>(c.extraBytes);
     Files files = Bytes(db);
-    Database database(files.index, files.coordinates);
-    DatabaseHeader header;
-    ASSERT_EQ(database.ReadHeader(*KindFromLetter(c.kind), header), HeaderStatus::kRead);
+    Opened<Database> read = ReadDatabase(files.index, files.coordinates, *KindFromLetter(c.kind));
+    ASSERT_EQ(read.status, HeaderStatus::kRead);
+    Database& database = *read.next;
     IndexRecord record;
     ASSERT_EQ(database.ReadItem(1, record), ItemStatus::kItem);
     record.firstPointRecord = c.first;  // 6.5 rounds to 6, 7.5 to 8, ...: records 6, 8, 8, 10, 10
-    double x[5] = {-1, -1, -1, -1, -1};
-    double y[5] = {-1, -1, -1, -1, -1};
+    std::vector<double> x(kPointBufferSize, -1), y(kPointBufferSize, -1);
     LoadedPoints loaded;
-    database.LoadPoints(record, x, y, loaded);
+    database.LoadPoints(record, std::span<double, kPointBufferSize>(x),
+                        std::span<double, kPointBufferSize>(y), loaded);
     EXPECT_EQ(loaded.count, 5);
     EXPECT_EQ(loaded.held, c.held);
     EXPECT_EQ(loaded.Damaged(), c.held < 5);
@@ -256,13 +218,13 @@ TEST(DatabasePoints, ShrinkingShortAndFailingReads) {
   // Item k of `files`, loaded through a model of its own.
   std::vector<double> x(kPoints), y(kPoints);
   const auto load = [&](Files& files, std::int64_t k) {
-    Database database(files.index, files.coordinates);
-    DatabaseHeader header;
-    EXPECT_EQ(database.ReadHeader(DatabaseKind::kGeodetic, header), HeaderStatus::kRead);
+    Opened<Database> read = ReadDatabase(files.index, files.coordinates, DatabaseKind::kGeodetic);
+    EXPECT_EQ(read.status, HeaderStatus::kRead);
     IndexRecord record;
-    EXPECT_EQ(database.ReadItem(k, record), ItemStatus::kItem);
+    EXPECT_EQ(read.next->ReadItem(k, record), ItemStatus::kItem);
     LoadedPoints loaded;
-    database.LoadPoints(record, x.data(), y.data(), loaded);
+    read.next->LoadPoints(record, std::span<double, kPoints>(x), std::span<double, kPoints>(y),
+                          loaded);
     return loaded;
   };
   {
@@ -295,9 +257,8 @@ TEST(DatabasePoints, ShrinkingShortAndFailingReads) {
     EXPECT_TRUE(loaded.failed);
     EXPECT_LT(loaded.held, kPoints);
     files.index.failFrom = 0;
-    Database failing(files.index, files.coordinates);
-    DatabaseHeader header;
-    EXPECT_EQ(failing.ReadHeader(DatabaseKind::kGeodetic, header), HeaderStatus::kReadFailed);
+    EXPECT_EQ(ReadDatabase(files.index, files.coordinates, DatabaseKind::kGeodetic).status,
+              HeaderStatus::kReadFailed);
   }
 }
 

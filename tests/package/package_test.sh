@@ -1,5 +1,6 @@
 #!/bin/sh
 # The Debian package: `cpack -G DEB` makes quintaro_VERSION_ARCH.deb, which
+# lintian passes with no error and no warning, and which
 # `apt-get install ./FILE.deb` installs. Then, with no environment variable
 # at all (env -i PATH=/usr/bin:/bin), ogrinfo and Debian's Python open a
 # sample through the plugin in GDAL's own plugin folder, and the programs
@@ -24,10 +25,11 @@ skip() { echo "SKIP: $*"; exit 77; }
 if [ "$(id -u)" -ne 0 ] || { [ "${CI:-}" != true ] && [ "${QUINTARO_PACKAGE_TEST:-}" != 1 ]; }; then
     skip "installs into the system: runs as root with CI=true or QUINTARO_PACKAGE_TEST=1"
 fi
-for tool in apt-get dpkg dpkg-shlibdeps; do
+for tool in apt-get dpkg dpkg-shlibdeps lintian; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        [ "${CI:-}" = true ] && { echo "FAIL: $tool is missing (dpkg-dev for dpkg-shlibdeps)" >&2; exit 1; }
-        skip "$tool is missing (Debian, with dpkg-dev)"
+        [ "${CI:-}" = true ] &&
+            { echo "FAIL: $tool is missing (dpkg-dev for dpkg-shlibdeps, lintian)" >&2; exit 1; }
+        skip "$tool is missing (Debian, with dpkg-dev and lintian)"
     fi
 done
 # Never touch an installation that was there before the test.
@@ -66,14 +68,37 @@ arch=$(dpkg --print-architecture)
 deb=$tmp/out/${package}_${version}_${arch}.deb
 [ -f "$deb" ] || { ls "$tmp/out" >&2; echo "FAIL: no ${package}_${version}_${arch}.deb" >&2; exit 1; }
 dpkg-deb -c "$deb" > "$tmp/contents"
-for f in /usr/bin/quintaro /usr/bin/grass-import /usr/bin/render-map \
-        /usr/share/man/man1/quintaro.1 "$plugin_dir/ogr_DORVA.so"; do
+for f in /usr/bin/quintaro /usr/bin/grass-import /usr/bin/render-map "$plugin_dir/ogr_DORVA.so" \
+        /usr/share/man/man1/quintaro.1.gz /usr/share/man/man1/grass-import.1.gz \
+        /usr/share/man/man1/render-map.1.gz /usr/share/doc/$package/copyright \
+        /usr/share/doc/$package/changelog.gz; do
     grep -q " \.$f\$" "$tmp/contents" || fail "the package does not hold $f"
 done
 # Only what the program owns: no staging folder or build path inside.
 if grep -v ' \./usr/' "$tmp/contents" | grep -qv ' \./$'; then
     fail "the package holds files outside /usr: $(grep -v ' \./usr/' "$tmp/contents")"
 fi
+# lintian: no error and no warning. Tags that a Debian maintainer would
+# leave as they are in a package built from this tree go into
+# allowed_tags, each with its reason; today there is none. (Its
+# informational tags are not shown: the hardening flags that Debian's
+# package build would add, and the like.)
+allowed_tags=""
+status=0
+lintian --no-override --tag-display-limit 0 "$deb" >"$tmp/lintian.txt" 2>"$tmp/lintian.err" ||
+    status=$?
+if [ "$status" -ne 0 ] && [ "$status" -ne 2 ]; then
+    cat "$tmp/lintian.txt" "$tmp/lintian.err" >&2
+    fail "lintian did not run (exit status $status)"
+fi
+while read -r level name tag rest; do
+    case $level in E: | W:) ;; *) continue ;; esac
+    case " $allowed_tags " in
+        *" $tag "*) ;;
+        *) fail "lintian: $level $name $tag $rest" ;;
+    esac
+done <"$tmp/lintian.txt"
+
 depends=$(dpkg-deb -f "$deb" Depends)
 case $depends in
     *libgdal*) ;;
@@ -132,4 +157,4 @@ done < "$tmp/files"
 $clean_env ogrinfo --formats 2>&1 | grep -q DORVA && fail "GDAL still finds the DORVA driver"
 
 [ "$failures" -eq 0 ] || exit 1
-echo "package ok: $(basename "$deb"), $(grep -vc '/$' "$tmp/contents") files"
+echo "package ok: $(basename "$deb"), $(grep -vc '/$' "$tmp/contents") files, lintian clean"

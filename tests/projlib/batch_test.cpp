@@ -13,11 +13,11 @@
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "projlib/item_points.h"
-#include "projlib/projlib.h"
+#include "projlib/projection.h"
 #include "projlib/vector_math.h"
 #include "tests/projlib/projection_fixture.h"
 
@@ -44,8 +44,6 @@ void PrintTo(Path path, std::ostream* os) {
 namespace quintaro::testing {
 namespace {
 
-using projlib::kForward;
-using projlib::kInverse;
 using projlib::vectormath::Path;
 
 // Takes the path of the test's parameter, and the one chosen at run time
@@ -114,38 +112,32 @@ struct Outcome {
 
 constexpr double kUntouched = -12345.0;
 
-Outcome PointByPoint(std::int16_t code, const double param[10], const Points& p,
-                     std::int16_t previous, std::int16_t direction = kForward) {
+// `projection` as it stands (a fresh one, or one whose cache holds a code).
+Outcome PointByPoint(projlib::Projection projection, const Points& p) {
   Outcome o;
-  projlib::ProjectionSetup setup;
   RecordedMessages messages;
   for (std::size_t i = 0; i < p.lon.size(); ++i) {
     projlib::TransformOutput out{kUntouched, kUntouched};
-    o.refused.push_back(!projlib::TransformPoint({p.lon[i], p.lat[i]}, out, previous, code,
-                                                 direction, param, setup, messages));
+    o.refused.push_back(!projection.Transform({p.lon[i], p.lat[i]}, out, messages));
     o.x.push_back(out.x);
     o.y.push_back(out.y);
   }
   o.messages = messages.lines;
-  o.previous = previous;
+  o.previous = projection.PreviousCode();
   return o;
 }
 
-Outcome AsBatch(std::int16_t code, const double param[10], const Points& p,
-                std::int16_t previous, std::int16_t direction = kForward) {
+Outcome AsBatch(projlib::Projection projection, const Points& p) {
   Outcome o;
-  projlib::ProjectionSetup setup;
   RecordedMessages messages;
-  const int n = static_cast<int>(p.lon.size());
-  o.x.assign(p.lon.size(), kUntouched);
-  o.y.assign(p.lon.size(), kUntouched);
-  std::unique_ptr<bool[]> refused(new bool[p.lon.size() + 1]);
-  projlib::TransformPoints(p.lon.data(), p.lat.data(), n, o.x.data(), o.y.data(),
-                           refused.get(), previous, code, direction, param, setup,
-                           messages);
+  const std::size_t n = p.lon.size();
+  o.x.assign(n, kUntouched);
+  o.y.assign(n, kUntouched);
+  std::unique_ptr<bool[]> refused(new bool[n + 1]);
+  projection.Transform(p.lon, p.lat, o.x, o.y, std::span(refused.get(), n), messages);
   o.refused.assign(refused.get(), refused.get() + n);
   o.messages = messages.lines;
-  o.previous = previous;
+  o.previous = projection.PreviousCode();
   return o;
 }
 
@@ -205,46 +197,40 @@ const Case kCases[] = {
 TEST_P(OnEachPath, TransformPointsEveryCodeAsPointByPoint) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    double param[10];
-    FillParam(param, c.slots);
+    const projlib::Projection projection = ProjectionOf(c.code, c.slots);
     // 17 x 17 grid points twice: three batches and a bit.
     const Points p = Grid(c.lon0, c.lat0, c.span, 17, c.special);
-    const Outcome single = PointByPoint(c.code, param, p, 0);
-    ExpectSame(AsBatch(c.code, param, p, 0), single);
+    const Outcome single = PointByPoint(projection, p);
+    ExpectSame(AsBatch(projection, p), single);
     int refused = 0;
     for (bool r : single.refused) refused += r ? 1 : 0;
     EXPECT_GE(refused, c.refusedAtLeast);
   }
 }
 
-// An item's kept points: the points TransformPoint accepts, scaled by
+// An item's kept points: the points a single Transform accepts, scaled by
 // kOutputScale, moved down in order into X[1..n], Y[1..n], with the same
 // messages.
 TEST_P(OnEachPath, ProjectItemPointsKeepsTheAcceptedPointsInOrderScaled) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    projlib::ProjectionParameters parameters;
-    parameters.code = c.code;
-    FillParam(parameters.param, c.slots);
+    projlib::Projection projection = ProjectionOf(c.code, c.slots);
     const Points p = Grid(c.lon0, c.lat0, c.span, 17, c.special);
-    const Outcome single = PointByPoint(c.code, parameters.param, p, 0);
+    const Outcome single = PointByPoint(projection, p);
     std::vector<double> kx, ky;
     for (std::size_t i = 0; i < single.refused.size(); ++i) {
       if (single.refused[i]) continue;
       kx.push_back(single.x[i] * projlib::kOutputScale);
       ky.push_back(single.y[i] * projlib::kOutputScale);
     }
-    const int n = static_cast<int>(p.lon.size());
     std::vector<double> X(p.lon.size() + 1, kUntouched), Y(p.lon.size() + 1, kUntouched);
     std::unique_ptr<bool[]> refused(new bool[p.lon.size()]);
-    projlib::ProjectionSetup setup;
     RecordedMessages messages;
-    std::int16_t previous = 0;
-    const int kept = projlib::ProjectItemPoints(p.lon.data(), p.lat.data(), n, X.data(),
-                                                Y.data(), refused.get(), previous,
-                                                parameters, setup, messages);
+    const int kept = projection.ProjectItemPoints(p.lon, p.lat, X, Y,
+                                                  std::span(refused.get(), p.lon.size()),
+                                                  messages);
     EXPECT_EQ(messages.lines, single.messages);
-    EXPECT_EQ(previous, c.code);
+    EXPECT_EQ(projection.PreviousCode(), c.code);
     ASSERT_EQ(kept, static_cast<int>(kx.size()));
     const double tolerance = Tolerance() * projlib::kOutputScale;
     for (int j = 1; j <= kept; ++j) {
@@ -254,44 +240,39 @@ TEST_P(OnEachPath, ProjectItemPointsKeepsTheAcceptedPointsInOrderScaled) {
   }
 }
 
-// The set-up cache, an unknown code, a refused set-up and the inverse
-// direction, on several points: the first point runs the set-up exactly as
-// the point entry's first call does.
+// The set-up cache, an unknown code and a refused set-up, on several
+// points: the first point runs the set-up exactly as the point entry's
+// first call does, and a set-up made ahead (as the GDAL driver makes it)
+// serves both alike.
 TEST_P(OnEachPath, TransformPointsSetUpCacheAndRefusalsAsPointByPoint) {
   const Points p = Grid(10, 20, 4, 20, {});  // 800 points
   struct Setting {
     const char* what;
     std::int16_t code;
     std::initializer_list<double> slots;
-    std::int16_t previous;
-    std::int16_t direction;
+    bool setUpAhead;  // the set-up is in force before the first point
   };
   const Setting settings[] = {
-      {"unknown code, first call", 9, {kGrs80A, kGrs80B, 0}, 0, kForward},
-      {"unknown code, cached", 0, {kGrs80A, kGrs80B, 0}, 0, kForward},
-      {"refused set-up", 2, {kGrs80A, kGrs80B, 30, -30, 0}, 0, kForward},
-      {"refused oblique set-up", 7, {kGrs80A, kGrs80B, 1, 40, 0, 38, -110, 38, -100}, 0,
-       kForward},
-      {"inverse", 4, {kGrs80A, kGrs80B, 0}, 0, kInverse},
-      {"inverse, unknown code", 12, {kGrs80A, kGrs80B, 0}, 0, kInverse},
-      {"cached code: no set-up, constants of zero", 4, {kGrs80A, kGrs80B, 0}, 4, kForward},
+      {"unknown code, first call", 9, {kGrs80A, kGrs80B, 0}, false},
+      {"unknown code, cached", 0, {kGrs80A, kGrs80B, 0}, false},
+      {"refused set-up", 2, {kGrs80A, kGrs80B, 30, -30, 0}, false},
+      {"refused oblique set-up", 7, {kGrs80A, kGrs80B, 1, 40, 0, 38, -110, 38, -100}, false},
+      {"refused set-up ahead", 2, {kGrs80A, kGrs80B, 30, -30, 0}, true},
+      {"set-up ahead", 4, {kGrs80A, kGrs80B, 0}, true},
   };
   for (const Setting& s : settings) {
     SCOPED_TRACE(s.what);
-    double param[10];
-    FillParam(param, s.slots);
-    const Outcome single = PointByPoint(s.code, param, p, s.previous, s.direction);
-    ExpectSame(AsBatch(s.code, param, p, s.previous, s.direction), single);
+    projlib::Projection projection = ProjectionOf(s.code, s.slots);
+    RecordedMessages ahead;
+    if (s.setUpAhead) projection.SetUp(ahead);
+    const Outcome single = PointByPoint(projection, p);
+    ExpectSame(AsBatch(projection, p), single);
   }
   // No point, no set-up: the cache is left as it was.
-  double param[10];
-  FillParam(param, {kGrs80A, kGrs80B, 0});
-  projlib::ProjectionSetup setup;
+  projlib::Projection projection = ProjectionOf(9, {kGrs80A, kGrs80B, 0});
   RecordedMessages messages;
-  std::int16_t previous = 0;
-  projlib::TransformPoints(nullptr, nullptr, 0, nullptr, nullptr, nullptr, previous, 9,
-                           kForward, param, setup, messages);
-  EXPECT_EQ(previous, 0);
+  projection.Transform({}, {}, {}, {}, {}, messages);
+  EXPECT_EQ(projection.PreviousCode(), 0);
   EXPECT_TRUE(messages.lines.empty());
 }
 

@@ -1,4 +1,4 @@
-// The conic projections (codes 2, 3 and 8) through TransformPoint: origins,
+// The conic projections (codes 2, 3 and 8) through the projection: origins,
 // symmetries, the poles, the longitude wrap, the sphere, the one-parallel
 // case, the refused parameters and their messages, and a cross-check
 // against PROJ on map-sized grids.
@@ -13,7 +13,7 @@
 
 #include "projlib/conic.h"
 #include "projlib/constants.h"
-#include "projlib/projlib.h"
+#include "projlib/projection.h"
 #include "tests/projlib/proj_oracle.h"
 #include "tests/projlib/projection_fixture.h"
 
@@ -40,29 +40,19 @@ class Session {
  public:
   Session(std::int16_t code, double a, double b, double phi1Deg,
           double phi2Deg, double lambda0Deg)
-      : code_(code) {
-    param_[1] = a;
-    param_[2] = b;
-    param_[3] = phi1Deg;
-    param_[4] = phi2Deg;
-    param_[5] = lambda0Deg;
-  }
+      : projection_(testing::ProjectionOf(code, {a, b, phi1Deg, phi2Deg, lambda0Deg})) {}
   bool Project(double lonDeg, double latDeg, TransformOutput& out) {
-    return TransformPoint(TransformInput{lonDeg, latDeg}, out, previous_,
-                          code_, kForward, param_, setup_, messages_);
+    return projection_.Transform(TransformInput{lonDeg, latDeg}, out, messages_);
   }
-  const ProjectionSetup& setup() const { return setup_; }
+  const ProjectionSetup& setup() const { return projection_.Setup(); }
   const ConicConstants& constants() const {
-    return FamilyState<ConicConstants>(setup_);
+    return FamilyState<ConicConstants>(setup());
   }
   RecordedLines& messages() { return messages_; }
-  std::int16_t previous() const { return previous_; }
+  std::int16_t previous() const { return projection_.PreviousCode(); }
 
  private:
-  std::int16_t code_;
-  double param_[10] = {};
-  std::int16_t previous_ = 0;
-  ProjectionSetup setup_;
+  Projection projection_;
   RecordedLines messages_;
 };
 

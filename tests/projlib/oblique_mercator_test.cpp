@@ -1,4 +1,4 @@
-// The oblique Mercator projection (code 7) through TransformPoint: the
+// The oblique Mercator projection (code 7) through the projection: the
 // parameter checks, the origin on the equator, the longitude wrap of the
 // second point, the central line, the poles, the quarter-turn and
 // negative-cosine branches, points 90 degrees from the central line, and a
@@ -30,7 +30,7 @@
 
 #include "projlib/constants.h"
 #include "projlib/oblique_mercator.h"
-#include "projlib/projlib.h"
+#include "projlib/projection.h"
 #include "tests/projlib/proj_oracle.h"
 #include "tests/projlib/projection_fixture.h"
 
@@ -66,20 +66,20 @@ constexpr Axes kAxes[] = {{"GRS80", kGrs80A, kGrs80B},
 class Session {
  public:
   Session(const Axes& axes, const Line& line) {
-    param_[1] = axes.a;
-    param_[2] = axes.b;
-    param_[3] = line.k0;
-    param_[4] = line.phi0;
-    param_[5] = 0.0;  // read from the file for this code, but not used
-    param_[6] = line.phi1;
-    param_[7] = line.lambda1;
-    param_[8] = line.phi2;
-    param_[9] = line.lambda2;
+    ProjectionParameters& p = projection_.Parameters();
+    p.code = kObliqueMercator;
+    p.param[1] = axes.a;
+    p.param[2] = axes.b;
+    p.param[3] = line.k0;
+    p.param[4] = line.phi0;
+    p.param[5] = 0.0;  // read from the file for this code, but not used
+    p.param[6] = line.phi1;
+    p.param[7] = line.lambda1;
+    p.param[8] = line.phi2;
+    p.param[9] = line.lambda2;
   }
   bool Project(double lonDeg, double latDeg, TransformOutput& out) {
-    return TransformPoint(TransformInput{lonDeg, latDeg}, out, previous_,
-                          kObliqueMercator, kForward, param_, setup_,
-                          messages_);
+    return projection_.Transform(TransformInput{lonDeg, latDeg}, out, messages_);
   }
   // The skew coordinates of a projected point.
   double U(const TransformOutput& p) const {
@@ -88,16 +88,14 @@ class Session {
   double V(const TransformOutput& p) const {
     return p.x * constants().cosAlpha - p.y * constants().sinAlpha;
   }
-  const ProjectionSetup& setup() const { return setup_; }
+  const ProjectionSetup& setup() const { return projection_.Setup(); }
   const ObliqueMercatorConstants& constants() const {
-    return FamilyState<ObliqueMercatorConstants>(setup_);
+    return FamilyState<ObliqueMercatorConstants>(setup());
   }
   RecordedLines& messages() { return messages_; }
 
  private:
-  double param_[10] = {};
-  std::int16_t previous_ = 0;
-  ProjectionSetup setup_;
+  Projection projection_;
   RecordedLines messages_;
 };
 

@@ -32,7 +32,7 @@ TEST(ParameterItems, ReadsTheItemsOfTheCode) {
   TextSource source("6\r\n6378.137\r\n6356.7523141\r\n117,30,0,W\r\n0.9996\r\n");
   ProjectionParameters p;
   p.param[9] = 42.0;
-  ASSERT_TRUE(ReadParameterItems(source, p));
+  ASSERT_EQ(ReadParameterItems(source, p), ParameterRead::kRead);
   EXPECT_EQ(p.code, 6);
   EXPECT_EQ(p.param[1], 6378.137);
   EXPECT_EQ(p.param[2], 6356.7523141);
@@ -48,7 +48,7 @@ TEST(ParameterItems, InvalidCodeStopsAfterTheAxes) {
   TextSource source(head + "117,30,0,W\r\n");
   ProjectionParameters p;
   p.param[3] = 5.0;
-  EXPECT_FALSE(ReadParameterItems(source, p));
+  EXPECT_EQ(ReadParameterItems(source, p), ParameterRead::kInvalidCode);
   EXPECT_EQ(p.code, 9);
   EXPECT_EQ(p.param[1], 6378.137);
   EXPECT_EQ(p.param[2], 6356.7523141);

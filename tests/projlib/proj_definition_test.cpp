@@ -1,6 +1,6 @@
 // The PROJ definition of a parameter set: for every code, on a sphere and on
 // GRS80 axes, PROJ with the definition must put the points of a map sheet
-// where TransformPoint x 1000 puts them; parameters with no coordinate
+// where the projection x 1000 puts them; parameters with no coordinate
 // system give a reason instead.
 //
 // Closed forms (codes 2, 3, 4, 7, and every code on the sphere) agree within
@@ -87,7 +87,7 @@ projlib::ProjectionParameters Parameters(std::int16_t code, const Axes& axes,
   return p;
 }
 
-TEST(ProjDefinition, PutsTheSheetWhereTransformPointDoes) {
+TEST(ProjDefinition, PutsTheSheetWhereTheProjectionDoes) {
   for (const DefinitionCase& c : kCases) {
     for (const Axes& axes : kAxes) {
       SCOPED_TRACE(std::string(c.what) + " on the " + axes.name);
@@ -99,7 +99,7 @@ TEST(ProjDefinition, PutsTheSheetWhereTransformPointDoes) {
                                                      : " +a=6378137 +b=6356752.314140356 +units=m +no_defs";
       EXPECT_EQ(d.proj.substr(d.proj.size() - ellipsoid.size()), ellipsoid) << d.proj;
       const double tolerance = axes.a == axes.b ? kClosedForm : c.ellipsoidTolerance;
-      const OracleDifference diff = CompareWithProj(c.code, p.param, d.proj, c.sheet);
+      const OracleDifference diff = CompareWithProj(p, d.proj, c.sheet);
       std::printf("[ measured ] %-32s %-6s dx %.3g m, dy %.3g m  %s\n", c.what, axes.name,
                   diff.dx, diff.dy, d.proj.c_str());
       EXPECT_LE(diff.dx, tolerance);
@@ -136,9 +136,9 @@ TEST(ProjDefinition, ObliqueMercatorNeedsTheAzimuthFormWithNoOffset) {
                                     ellipsoid;
       std::string withOffset = printed;
       withOffset.erase(withOffset.find(" +no_uoff"), 9);
-      const OracleDifference exact = CompareWithProj(7, p.param, printed, f.sheet);
-      const OracleDifference fromPoints = CompareWithProj(7, p.param, twoPoints, f.sheet);
-      const OracleDifference fromCentre = CompareWithProj(7, p.param, withOffset, f.sheet);
+      const OracleDifference exact = CompareWithProj(p, printed, f.sheet);
+      const OracleDifference fromPoints = CompareWithProj(p, twoPoints, f.sheet);
+      const OracleDifference fromCentre = CompareWithProj(p, withOffset, f.sheet);
       std::printf("[ measured ] origin %g on the %s: azimuth form %.3g m, two-point form %.6g m, "
                   "azimuth form with the offset %.6g m\n",
                   f.slots[1], axes.name, std::max(exact.dx, exact.dy),
@@ -163,7 +163,7 @@ TEST(ProjDefinition, TransverseMercatorOnNearlyEqualAxesIsASphere) {
   const projlib::CrsDefinition d = projlib::ProjDefinition(p);
   ASSERT_TRUE(d.ok) << d.reason;
   EXPECT_EQ(d.proj, "+proj=tmerc +lat_0=0 +lon_0=9 +k_0=1 +R=6371000 +units=m +no_defs");
-  const OracleDifference diff = CompareWithProj(6, p.param, d.proj, {6, 12, 40, 50, 6});
+  const OracleDifference diff = CompareWithProj(p, d.proj, {6, 12, 40, 50, 6});
   EXPECT_LE(diff.dx, kClosedForm);
   EXPECT_LE(diff.dy, kClosedForm);
 }

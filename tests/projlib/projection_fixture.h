@@ -10,11 +10,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "projlib/projlib.h"
+#include "projlib/projection.h"
 #include "tests/projlib/proj_oracle.h"
 
 namespace quintaro::testing {
@@ -41,10 +42,20 @@ inline std::string Num(double value) {
 }
 
 // The parameter array param[1..9] from its slots in order.
-inline void FillParam(double param[10], std::initializer_list<double> slots) {
-  std::fill(param, param + 10, 0.0);
-  int i = 1;
+inline void FillParam(std::span<double, projlib::kParameterSlots> param,
+                      std::initializer_list<double> slots) {
+  std::fill(param.begin(), param.end(), 0.0);
+  std::size_t i = 1;
   for (double v : slots) param[i++] = v;
+}
+
+// The projection of `code` with the slots in order.
+inline projlib::Projection ProjectionOf(std::int16_t code,
+                                        std::initializer_list<double> slots) {
+  projlib::ProjectionParameters p;
+  p.code = code;
+  FillParam(p.param, slots);
+  return projlib::Projection(p);
 }
 
 // A fresh set-up of `code` (as at the first corner of a database), then one
@@ -59,15 +70,11 @@ inline Projected ProjectOnce(std::int16_t code,
                              std::initializer_list<double> slots,
                              double lonDeg, double latDeg,
                              projlib::TransformOutput start = {}) {
-  double param[10];
-  FillParam(param, slots);
-  projlib::ProjectionSetup setup;
+  projlib::Projection projection = ProjectionOf(code, slots);
   RecordedMessages messages;
-  std::int16_t previous = 0;
   Projected r;
   r.out = start;
-  r.ok = projlib::TransformPoint({lonDeg, latDeg}, r.out, previous, code,
-                                 projlib::kForward, param, setup, messages);
+  r.ok = projection.Transform({lonDeg, latDeg}, r.out, messages);
   r.messages = messages.lines;
   return r;
 }
@@ -85,13 +92,11 @@ struct OracleDifference {
 // Projects every grid point of `area` with `code` (axes in kilometres) and
 // with PROJ's `definition` (axes in metres) and returns the largest
 // differences in metres. Points either side refuses are counted as a failure.
-inline OracleDifference CompareWithProj(std::int16_t code,
-                                        const double param[10],
+inline OracleDifference CompareWithProj(const projlib::ProjectionParameters& p,
                                         const std::string& definition,
                                         const MapArea& area) {
-  projlib::ProjectionSetup setup;
+  projlib::Projection projection(p);
   RecordedMessages messages;
-  std::int16_t previous = 0;
   ProjOracle oracle(definition);
   OracleDifference d;
   for (int i = 0; i <= area.steps; ++i) {
@@ -99,9 +104,7 @@ inline OracleDifference CompareWithProj(std::int16_t code,
       const double lon = area.west + (area.east - area.west) * i / area.steps;
       const double lat = area.south + (area.north - area.south) * j / area.steps;
       projlib::TransformOutput out;
-      const bool ok = projlib::TransformPoint({lon, lat}, out, previous, code,
-                                              projlib::kForward, param, setup,
-                                              messages);
+      const bool ok = projection.Transform({lon, lat}, out, messages);
       double px = 0, py = 0;
       const bool pok = oracle.Forward(lon, lat, px, py);
       EXPECT_TRUE(ok && pok) << "lon " << lon << " lat " << lat;
@@ -118,9 +121,7 @@ inline OracleDifference CompareWithProj(std::int16_t code,
                                         std::initializer_list<double> slots,
                                         const std::string& definition,
                                         const MapArea& area) {
-  double param[10];
-  FillParam(param, slots);
-  return CompareWithProj(code, param, definition, area);
+  return CompareWithProj(ProjectionOf(code, slots).Parameters(), definition, area);
 }
 
 }  // namespace quintaro::testing

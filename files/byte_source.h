@@ -1,19 +1,19 @@
-// A file of a DORVA database as the model reads it: bytes at an offset.
-// The converter reads through its file channels, the GDAL driver through
-// GDAL's virtual file layer; each gives the model one adapter of this
-// interface, and the model does the rest (records, windows, what a file
-// holds).
+// A file read as bytes at an offset: the interface through which the
+// database model (mapdb/) reads the files of a database. The converter
+// reads them through its file channels (files/channel_source.h), the GDAL
+// driver through GDAL's virtual file layer (gdal/vsi_records.h); the model
+// does the rest (records, windows, what a file holds).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <span>
 
-namespace quintaro::mapdb {
+namespace quintaro::files {
 
-class RecordSource {
+class ByteSource {
  public:
-  virtual ~RecordSource() = default;
+  virtual ~ByteSource() = default;
 
   // The file's size in bytes as it stands now; nullopt when the file cannot
   // be asked (the adapter has reported why).
@@ -28,4 +28,4 @@ class RecordSource {
                                           std::span<std::uint8_t> out) = 0;
 };
 
-}  // namespace quintaro::mapdb
+}  // namespace quintaro::files

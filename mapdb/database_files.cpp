@@ -1,0 +1,86 @@
+// The rule that finds a database's two files in a folder.
+#include "mapdb/database_files.h"
+
+#include <algorithm>
+
+#include "format/upper.h"
+
+namespace quintaro::mapdb {
+
+namespace {
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return format::UpperAscii(x) == format::UpperAscii(y);
+         });
+}
+
+// The extension of a file name, after its last '.' (the dot included);
+// empty when it has none.
+std::string_view Extension(std::string_view fileName) {
+  const std::size_t dot = fileName.rfind('.');
+  return dot == std::string_view::npos ? std::string_view() : fileName.substr(dot);
+}
+
+}  // namespace
+
+std::optional<DatabaseFile> DatabaseFileOf(std::string_view fileName) {
+  const std::string_view extension = Extension(fileName);
+  if (EqualIgnoringCase(extension, kIndexExtension)) return DatabaseFile::kIndex;
+  if (EqualIgnoringCase(extension, kCoordinateExtension)) return DatabaseFile::kCoordinates;
+  return std::nullopt;
+}
+
+std::string PartnerName(std::string_view fileName) {
+  const std::string_view extension = Extension(fileName);
+  const std::string_view base = fileName.substr(0, fileName.size() - extension.size());
+  const std::string_view other = DatabaseFileOf(fileName) == DatabaseFile::kIndex
+                                     ? kCoordinateExtension
+                                     : kIndexExtension;
+  const bool lower = std::none_of(extension.begin(), extension.end(),
+                                  [](char c) { return c >= 'A' && c <= 'Z'; });
+  return std::string(base) + (lower ? format::LowerAscii(other) : std::string(other));
+}
+
+NameMatches MatchIgnoringCase(std::string_view name, std::span<const std::string> entries) {
+  NameMatches matches;
+  for (const std::string& entry : entries) {
+    if (!EqualIgnoringCase(entry, name)) continue;
+    if (matches.count == 0) matches.first = entry;
+    if (matches.count == 1) matches.second = entry;
+    ++matches.count;
+  }
+  return matches;
+}
+
+NameLookup FindName(files::FolderListing& folder, const std::string& name) {
+  NameLookup lookup;
+  lookup.path = folder.PathOf(name);
+  if (folder.Has(name)) {
+    lookup.found = NameLookup::Found::kAsGiven;
+    return lookup;
+  }
+  const NameMatches matches = MatchIgnoringCase(name, folder.Names());
+  if (matches.count == 1) {
+    lookup.found = NameLookup::Found::kIgnoringCase;
+    lookup.path = folder.PathOf(std::string(matches.first));
+  } else if (matches.count > 1) {
+    lookup.found = NameLookup::Found::kSeveral;
+    lookup.first = folder.PathOf(std::string(matches.first));
+    lookup.second = folder.PathOf(std::string(matches.second));
+  } else if (folder.ExistsUnlisted(name)) {
+    lookup.found = NameLookup::Found::kAsGiven;
+  }
+  return lookup;
+}
+
+DatabaseFileLookup FindDatabaseFiles(files::FolderListing& folder, const std::string& name) {
+  return {FindName(folder, name + std::string(kIndexExtension)),
+          FindName(folder, name + std::string(kCoordinateExtension))};
+}
+
+NameLookup FindPartner(files::FolderListing& folder, std::string_view fileName) {
+  return FindName(folder, PartnerName(fileName));
+}
+
+}  // namespace quintaro::mapdb
