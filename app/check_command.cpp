@@ -1,7 +1,6 @@
 // Checking databases: one line each, as text or as one JSON object.
 #include "app/check_command.h"
 
-#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 #include "files/channel_source.h"
 #include "files/channels.h"
 #include "files/folder_listing.h"
+#include "format/real_text.h"
 #include "format/upper.h"
 #include "mapdb/check.h"
 #include "mapdb/database.h"
@@ -51,13 +51,6 @@ const char* StatusName(Status status) {
     case Status::kUnreadable: break;
   }
   return "unreadable";
-}
-
-// The shortest text that reads back as the same 4-byte real.
-std::string Real(float value) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  return std::string(text, end);
 }
 
 bool ValidUtf8(std::string_view text) {
@@ -100,7 +93,7 @@ std::string TextLine(const Result& r) {
   if (r.status == Status::kUnreadable) return line + std::string(kCheckUnreadableLine) + r.reason;
   const mapdb::DamageTally& t = r.check.tally;
   line += std::string(r.kind == mapdb::DatabaseKind::kGeodetic ? kCheckGeodetic : kCheckCartesian) +
-          ", ItemCount " + Real(r.itemCount) + ", " + std::to_string(r.check.indexItems) +
+          ", ItemCount " + format::ShortestRealText(r.itemCount) + ", " + std::to_string(r.check.indexItems) +
           " item records in the index, " + std::to_string(t.points) + " points, " +
           std::to_string(t.damagedItems) + " damaged items, " +
           std::to_string(t.missingPoints) + " missing points: " + StatusName(r.status);
@@ -112,7 +105,7 @@ std::string JsonLine(const Result& r) {
   auto number = [&](std::int64_t value) { return known ? std::to_string(value) : "null"; };
   std::string line = "{\"database\": " + JsonString(r.name) + ", \"kind\": ";
   line += r.kind ? JsonString(std::string(1, mapdb::KindLetter(*r.kind))) : "null";
-  line += ", \"header_items\": " + (r.headerRead ? Real(r.itemCount) : std::string("null"));
+  line += ", \"header_items\": " + (r.headerRead ? format::ShortestRealText(r.itemCount) : std::string("null"));
   line += ", \"index_items\": " + number(r.check.indexItems);
   line += ", \"points\": " + number(r.check.tally.points);
   line += ", \"damaged_items\": " + number(r.check.tally.damagedItems);

@@ -13,6 +13,18 @@ namespace quintaro::projlib {
 namespace {
 
 constexpr const char* kIllegalProjection = "ILLEGAL PROJECTION";
+constexpr const char* kNoPosition = "POINT CANNOT BE PROJECTED";
+
+// The largest magnitude of a geodetic latitude, in degrees.
+constexpr double kLatitudeLimit = 90.0;
+
+// A longitude and latitude that name a place on the ellipsoid: both finite
+// numbers, the latitude within the poles. Any other pair (the bytes of a
+// damaged record give latitudes such as 636 or 1e38) has no position, and
+// no forward step is run on it.
+bool HasPosition(double longitude, double latitude) {
+  return std::isfinite(longitude) && std::fabs(latitude) <= kLatitudeLimit;
+}
 
 // The beginning shared by every set-up: axes and eccentricity.
 void CommonSetup(ProjectionSetup& s, ParameterSlots param) {
@@ -70,6 +82,10 @@ bool Projection::Transform(const TransformInput& in, TransformOutput& out,
                            Messages& messages) {
   const ProjectionFamily* family = Ready(messages);
   if (family == nullptr) return false;
+  if (!HasPosition(in.longitude, in.latitude)) {
+    messages.Line(kNoPosition);
+    return false;
+  }
   // 5. Forward step, into a local pair first: a result that is not a
   // finite number is refused (without a message of its own), so `out` only
   // ever receives usable coordinates.
@@ -119,11 +135,19 @@ void Projection::Transform(std::span<const double> longitude, std::span<const do
   double bx[kBatchSize];
   double by[kBatchSize];
   bool bRefused[kBatchSize];
-  for (int start = first; start < count; start += kBatchSize) {
-    const int n = count - start < kBatchSize ? count - start : kBatchSize;
-    for (int i = 0; i < n; ++i) {
-      lambda[i] = longitude[start + i] * kD2R;
-      phi[i] = latitude[start + i] * kD2R;
+  for (int start = first; start < count;) {
+    // A point without a position ends the batch before it, so that its
+    // message stands where a call point by point would write it.
+    if (!HasPosition(longitude[start], latitude[start])) {
+      messages.Line(kNoPosition);
+      refused[start++] = true;
+      continue;
+    }
+    int n = 0;
+    for (; n < kBatchSize && start + n < count; ++n) {
+      if (!HasPosition(longitude[start + n], latitude[start + n])) break;
+      lambda[n] = longitude[start + n] * kD2R;
+      phi[n] = latitude[start + n] * kD2R;
     }
     entry->family->forwardBatch(setup_, lambda, phi, n, bx, by, bRefused, messages);
     for (int i = 0; i < n; ++i) {
@@ -134,6 +158,7 @@ void Projection::Transform(std::span<const double> longitude, std::span<const do
         y[start + i] = by[i];
       }
     }
+    start += n;
   }
 }
 

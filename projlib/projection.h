@@ -13,7 +13,10 @@
 // that the table of codes does not hold prints "ILLEGAL PROJECTION" on
 // every call. A refusal leaves the output as it was; a forward result whose
 // x or y is not a finite number is refused too, without a message of its
-// own. The object allocates nothing.
+// own. A point without a position on the ellipsoid (a longitude or a
+// latitude that is not a finite number, a latitude beyond 90 degrees north
+// or south) reaches no forward step: it is refused with "POINT CANNOT BE
+// PROJECTED". The object allocates nothing.
 #pragma once
 
 #include <cstdint>

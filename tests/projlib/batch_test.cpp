@@ -111,6 +111,8 @@ struct Outcome {
 };
 
 constexpr double kUntouched = -12345.0;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // `projection` as it stands (a fresh one, or one whose cache holds a code).
 Outcome PointByPoint(projlib::Projection projection, const Points& p) {
@@ -170,6 +172,11 @@ struct Case {
 const Case kCases[] = {
     {"TM ellipsoid", 1, {kGrs80A, kGrs80B, -117, 0.9996}, -117, 34, 12,
      {{-117, 90}, {-117, -90}, {63, 10}, {-117, 0}}, 0},
+    // Points without a position (damaged records) among good ones, two of
+    // them in a row: each refused in its place.
+    {"TM, no position", 6, {kGrs80A, kGrs80B, -117, 0.9996}, -117, 34, 12,
+     {{-117, 90.000001}, {-117, 636}, {kNaN, 34}, {-117, -1.04e38}, {-117, 34}, {kInf, 34}},
+     5},
     {"TM sphere, infinite points", 6, {kSphereR, kSphereR, 0, 1}, 0, 20, 60,
      {{90, 0}, {-90, 0}, {120, 30}, {0, 90}}, 2},
     {"Albers", 2, {kGrs80A, kGrs80B, 29.5, 45.5, -96}, -96, 38, 40,
@@ -181,7 +188,7 @@ const Case kCases[] = {
      {{20, 90}, {20, -90}}, 1},
     {"Mercator, poles", 4, {kGrs80A, kGrs80B, 0}, 10, 20, 80,
      {{0, 90}, {0, -90}, {0, 89.99999}, {200, 0}}, 2},
-    {"Mercator sphere", 4, {kSphereR, kSphereR, 0}, 10, 20, 80, {{0, 90}}, 1},
+    {"Mercator sphere", 4, {kSphereR, kSphereR, 0}, 10, 20, 80, {{0, 90}, {0, -90.5}}, 2},
     {"polyconic, equator", 5, {kGrs80A, kGrs80B, -96}, -96, 0.00001, 0.00002,
      {{-96, 0}, {-90, 1e-9}, {-100, -1e-9}, {-96, 90}}, 0},
     {"polyconic", 5, {kGrs80A, kGrs80B, -96}, -96, 38, 40, {{-96, 90}, {84, -90}}, 0},

@@ -220,7 +220,6 @@ TEST(Projection, NonFiniteResultIsRefused) {
       {"scale factor overflows", 6, {kGrs80A, kGrs80B, 0, 1e308}, 3, 40},
       {"axes not numbers", 6, {nan, nan, 0, 1}, 3, 40},
       {"semi-major axis 0", 4, {0, kGrs80B, 0}, 3, 40},
-      {"latitude not a number", 5, {kGrs80A, kGrs80B, 0}, 3, nan},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -229,6 +228,36 @@ TEST(Projection, NonFiniteResultIsRefused) {
     EXPECT_TRUE(r.messages.empty());
     EXPECT_EQ(r.out.x, 7);
     EXPECT_EQ(r.out.y, 8);
+  }
+}
+
+// A point without a position on the ellipsoid, as a damaged record gives
+// it, reaches no forward step, whatever the code: refused with its own line,
+// the output as it was. The poles themselves are the families' to judge.
+TEST(Projection, PointWithoutAPositionIsRefused) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::initializer_list<double> slots[] = {
+      {}, {kGrs80A, kGrs80B, -105, 0.9996}, {kGrs80A, kGrs80B, 29.5, 45.5, -96},
+      {kGrs80A, kGrs80B, 33, 45, -96}, {kGrs80A, kGrs80B, -96}, {kGrs80A, kGrs80B, -96},
+      {kGrs80A, kGrs80B, -105, 0.9996}, {kGrs80A, kGrs80B, 0.9996, 40, 0, 38, -110, 42, -100},
+      {kGrs80A, kGrs80B, 29.5, 45.5, -96}};
+  const struct {
+    double lon, lat;
+  } points[] = {{-100, 90.000001}, {-100, -90.5}, {-100, 636},  {-100, 1.04e38},
+                {-100, nan},       {nan, 40},     {-inf, 40},   {-100, inf}};
+  for (std::int16_t code = 1; code <= 8; ++code) {
+    for (const auto& point : points) {
+      SCOPED_TRACE(::testing::Message() << "code " << code << " at " << point.lon << ", "
+                                      << point.lat);
+      const Projected r = ProjectOnce(code, slots[code], point.lon, point.lat, {7, 8});
+      EXPECT_FALSE(r.ok);
+      EXPECT_EQ(r.messages, std::vector<std::string>{"POINT CANNOT BE PROJECTED"});
+      EXPECT_EQ(r.out.x, 7);
+      EXPECT_EQ(r.out.y, 8);
+    }
+    const Projected pole = ProjectOnce(code, slots[code], -100, 90, {7, 8});
+    for (const std::string& line : pole.messages) EXPECT_NE(line, "POINT CANNOT BE PROJECTED");
   }
 }
 

@@ -1,0 +1,35 @@
+// Points that cannot be points of their map. A damaged coordinate record
+// still decodes to numbers; these are the ones that no map could hold:
+//   - a coordinate that is not a finite number;
+//   - a geodetic latitude beyond 90 degrees north or south;
+//   - a point farther outside the box of the map's four stored corners
+//     than that box is wide (in x) or high (in y).
+// Points are map points: a geodetic one x = longitude, y = latitude in
+// degrees, a Cartesian one x = value 1, y = value 2, as the item reader
+// keeps them before any projection.
+#pragma once
+
+#include "mapdb/records.h"
+
+namespace quintaro::mapdb {
+
+// The largest magnitude of a geodetic latitude, in degrees.
+constexpr double kLatitudeLimit = 90.0;
+// How far outside the corners' box a point may lie, in box widths (x) and
+// box heights (y).
+constexpr double kBoxMargin = 1.0;
+
+// The smallest and largest x and y of the four stored corners, of those
+// that are finite numbers. With none, the box is not bounded: no point lies
+// outside it.
+struct CornerBox {
+  double west = 0, east = 0, south = 0, north = 0;
+  bool bounded = true;
+};
+CornerBox BoxOfCorners(DatabaseKind kind, const CornerValues& storedCorner);
+
+// Whether map point (x, y) of a database of `kind` whose corners span `box`
+// is implausible by the rules above.
+bool Implausible(DatabaseKind kind, const CornerBox& box, double x, double y);
+
+}  // namespace quintaro::mapdb
