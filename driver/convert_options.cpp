@@ -108,8 +108,11 @@ std::string TakeGivenAnswer(const GivenAnswer& given, HeaderAnswers& answers) {
            std::string(kKnownKeys) + KnownKeys();
   }
   const std::string refused = given.key + " (" + given.origin + ")" + std::string(kRefused);
-  // An answer is one line: no line of the dialogue holds a line end.
-  if (given.value.find('\n') != std::string::npos) return refused + std::string(kLineEnd);
+  // An answer is one line: no line of the dialogue holds a line end, and a
+  // CR would stand bare inside a line of a file.
+  if (given.value.find_first_of("\r\n") != std::string::npos) {
+    return refused + std::string(kLineEnd);
+  }
   console::Refusal why = console::Refusal::kNone;
   if (TakeHeaderAnswer(*question, given.value, answers, &why) != console::ParseStatus::kOk) {
     return refused + std::string(RefusalText(why));

@@ -10,7 +10,8 @@
 // --set in the order given: when several give one key, the last taken is
 // kept, so a --set wins over a header file. Every value given goes through
 // the header dialogue's rule for its field (driver/header_fields.h), also
-// one that a later value replaces.
+// one that a later value replaces; a value holding a CR or an LF, which no
+// answer line holds, is refused.
 //
 // A header file holds one KEY=VALUE a line: the key is the text before the
 // first '=', blanks around it dropped; the value is everything after it,

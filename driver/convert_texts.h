@@ -38,7 +38,8 @@ constexpr std::string_view kTextAfterQuote =
     "text after the closing double quote (\"Redo from start\")";
 constexpr std::string_view kNotANumber = "not a number (\"Redo from start\")";
 constexpr std::string_view kTooLarge = "a number too large for the field (\"Overflow\")";
-constexpr std::string_view kLineEnd = "a line end in the value (an answer is one line)";
+constexpr std::string_view kLineEnd =
+    "a line end (CR or LF) in the value (an answer is one line)";
 
 // The database and its files.
 constexpr std::string_view kOutputExists = " already exists (--replace replaces it)";

@@ -92,9 +92,11 @@ TEST(ConvertOptions, EveryValueTheDialogueRefusesIsRefusedNamingItsKeyAndWhy) {
     EXPECT_EQ(dialogue.overflow, c.overflow);
   }
   // No answer line holds a line end.
-  const ParsedConvert lineEnd = Parse({"--set", "other_info=A\nB", "MAP"});
-  ASSERT_FALSE(lineEnd.request);
-  EXPECT_NE(lineEnd.error.find("other_info (--set): refused: a line end"), std::string::npos);
+  for (const char* value : {"other_info=A\nB", "other_info=A\r", "other_info=\"A\rB\""}) {
+    const ParsedConvert lineEnd = Parse({"--set", value, "MAP"});
+    ASSERT_FALSE(lineEnd.request) << value;
+    EXPECT_NE(lineEnd.error.find("other_info (--set): refused: a line end"), std::string::npos);
+  }
 }
 
 TEST(ConvertOptions, WrongCommandLinesSayWhatIsWrong) {
