@@ -230,7 +230,7 @@ def test_short_line_items_are_left_out_with_one_warning_each_capped(
     assert sorted(w.split(": ", 2)[2] for w in given) == sorted(items[:warned])
     closing = [w for w in warnings if "further ones are left out" in w]
     assert closing == ([] if warned < 10 else
-                       ["DORVA: 10 warnings of line and area items with too few points given: "
+                       ["DORVA: 10 warnings of items with too few points for their layer given: "
                         "further ones are left out"])
 
 
