@@ -267,11 +267,17 @@ def test_a_file_that_cannot_be_opened_keeps_the_system_s_reason(plugin_dir, tmp_
                 path.chmod(0o000 if extension == locked else 0o644)
         (folder / "LOCKED.prj").write_text(TM)
         (folder / "LOCKED.prj").chmod(0o000)
+        # A copy of the plugin that the other user may read wherever the
+        # build lies.
+        plugins = folder / "plugins"
+        plugins.mkdir(mode=0o755)
+        shutil.copy(plugin_dir / "ogr_DORVA.so", plugins)
         command = [sys.executable, "-c", REFUSED_OPENS, str(folder)]
         if os.geteuid() == 0:
             command[:0] = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
-        env = dict(os.environ, GDAL_DRIVER_PATH=str(plugin_dir))
-        result = subprocess.run(command, capture_output=True, text=True, env=env, check=False)
+        env = dict(os.environ, GDAL_DRIVER_PATH=str(plugins))
+        result = subprocess.run(command, capture_output=True, text=True, env=env, cwd=folder,
+                                check=False)
         assert result.returncode == 0, result.stderr
         assert result.stdout.splitlines() == [
             f"DORVA: cannot open {folder}/DB.NDX: Permission denied",
