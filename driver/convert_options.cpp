@@ -162,12 +162,13 @@ ParsedConvert ParseConvertArguments(std::span<char* const> args) {
       slot = value;
       return true;
     };
+    const std::string twice = std::string(arg) + std::string(kGivenTwice);
     if (arg == "--parameters") {
-      if (!once(request.parameterFile)) return Wrong(std::string(arg) + std::string(kGivenTwice), true);
+      if (!once(request.parameterFile)) return Wrong(twice, true);
     } else if (arg == "--output-dir") {
-      if (!once(request.outputFolder)) return Wrong(std::string(arg) + std::string(kGivenTwice), true);
+      if (!once(request.outputFolder)) return Wrong(twice, true);
     } else if (arg == "--kind") {
-      if (request.kind) return Wrong(std::string(arg) + std::string(kGivenTwice), true);
+      if (request.kind) return Wrong(twice, true);
       const std::string letter = format::UpperAscii(value);
       request.kind = letter.size() == 1 ? mapdb::KindFromLetter(letter[0]) : std::nullopt;
       if (!request.kind) return Wrong(std::string(kBadKind) + Quoted(value), true);
@@ -176,12 +177,16 @@ ParsedConvert ParseConvertArguments(std::span<char* const> args) {
     } else {
       GivenAnswer answer;
       answer.origin = kFromSet;
-      if (!SplitKeyValue(value, answer)) return Wrong(std::string(kSetNotKeyValue) + Quoted(value), true);
+      if (!SplitKeyValue(value, answer)) {
+        return Wrong(std::string(kSetNotKeyValue) + Quoted(value), true);
+      }
       sets.push_back(std::move(answer));
     }
   }
   if (!name) return Wrong(std::string(kNoName), true);
-  if (files::SplitPath(*name).name.empty()) return Wrong(std::string(kEmptyName) + Quoted(*name), true);
+  if (files::SplitPath(*name).name.empty()) {
+    return Wrong(std::string(kEmptyName) + Quoted(*name), true);
+  }
   request.databaseName = *name;
 
   // Header files first, in their order, then every --set.

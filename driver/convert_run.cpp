@@ -94,8 +94,11 @@ int Convert(const ConvertRequest& request, RunState& run, StagedOutput& staged,
                                            files::FailureText(files::kFileNotFound));
     case OpenOutcome::kUnreadable:
       run.report.Begin(name).Unreadable(opened.problem);
-      if (!ShowReport(out, run.report)) return Stop(err, kConvertFailed, std::string(kStandardOutput));
-      return Stop(err, kConvertFailed, name + ": " + std::string(HeaderProblemText(opened.problem)));
+      if (!ShowReport(out, run.report)) {
+        return Stop(err, kConvertFailed, std::string(kStandardOutput));
+      }
+      return Stop(err, kConvertFailed,
+                  name + ": " + std::string(HeaderProblemText(opened.problem)));
     case OpenOutcome::kKindUntold:
       return Stop(err, kConvertRefused, name + std::string(kNoKind));
   }
@@ -104,7 +107,9 @@ int Convert(const ConvertRequest& request, RunState& run, StagedOutput& staged,
 
   const bool geodetic = run.database->Kind() == mapdb::DatabaseKind::kGeodetic;
   if (geodetic) {
-    if (!request.parameterFile) return Stop(err, kConvertRefused, name + std::string(kNoParameters));
+    if (!request.parameterFile) {
+      return Stop(err, kConvertRefused, name + std::string(kNoParameters));
+    }
     run.projectionFileName = *request.parameterFile;
     run.channels.OpenForReading(kProjectionChannel, run.projectionFileName);
     ReadProjectionParameters(run.channels, kProjectionChannel, run.projection.Parameters(),

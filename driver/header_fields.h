@@ -1,7 +1,8 @@
 // The fields of the two header dialogues: each question with its key (the
 // name a script gives its answer, `quintaro --convert --set KEY=VALUE`), its
-// prompt and the limit applied after reading; and the one rule that turns an answer line into the field's
-// value, for the dialogue and for answers given on the command line alike.
+// prompt and the limit applied after reading; and the one rule that turns
+// an answer line into the field's value, for the dialogue and for answers
+// given on the command line alike.
 #pragma once
 
 #include <cstddef>

@@ -163,7 +163,8 @@ TEST(Convert, ExitStatusesAndMessagesOfTheProgram) {
   EXPECT_EQ(usage.err.rfind("quintaro: --convert: no database name\nUsage: quintaro --convert", 0),
             0u)
       << usage.err;
-  const ProgramRun refused = RunProgram(dir, {"--convert", "--set", "zone=99999", "CARTE"}, "empty");
+  const ProgramRun refused =
+      RunProgram(dir, {"--convert", "--set", "zone=99999", "CARTE"}, "empty");
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.err, "quintaro: --convert: zone (--set): refused: a number too large for "
                          "the field (\"Overflow\")\n");

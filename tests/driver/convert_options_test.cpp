@@ -111,8 +111,8 @@ TEST(ConvertOptions, WrongCommandLinesSayWhatIsWrong) {
        "unknown key 'colour' (--set); the keys are organization, digit_date, digit_name, "
        "map_name, map_date, map_scale, other_info, zone, site_name, site_description",
        false},
-      {{"--header", dir / "bad.header", "MAP"}, dir / "bad.header" + " line 3: not a KEY=VALUE line",
-       false},
+      {{"--header", dir / "bad.header", "MAP"},
+       dir / "bad.header" + " line 3: not a KEY=VALUE line", false},
       {{"--header", dir / "none", "MAP"}, dir / "none" + ": cannot open: File not found", false},
       {{"--set", "organization", "MAP"}, "--set takes KEY=VALUE, not 'organization'", true},
       {{"--kind", "X", "MAP"}, "--kind takes G or C, not 'X'", true},

@@ -254,9 +254,8 @@ TEST_F(ConvertRun, OutputFolderTakesTheFilesAndItsOwnExistingOnesCount) {
   // A trailing slash is the same folder; its files now exist.
   const Converted again = Convert({shelf + "/MAP", "--output-dir", out + "/"});
   EXPECT_EQ(again.status, driver::kConvertRefused);
-  EXPECT_NE(again.err.find(out + "/MAP.DIG, " + out + "/MAP.ATT, " + out + "/MAP.SIT already exist"),
-            std::string::npos)
-      << again.err;
+  const std::string all = out + "/MAP.DIG, " + out + "/MAP.ATT, " + out + "/MAP.SIT";
+  EXPECT_NE(again.err.find(all + " already exist"), std::string::npos) << again.err;
   const Converted notAFolder = Convert({shelf + "/MAP", "--output-dir", shelf + "/MAP.NDX"});
   EXPECT_EQ(notAFolder.status, driver::kConvertRefused);
   EXPECT_EQ(notAFolder.err, "quintaro: --convert: " + shelf + "/MAP.NDX is not a folder\n");
@@ -375,7 +374,8 @@ TEST_F(ConvertRun, TheDigitFileIsRenamedLastAndAnOldOneRemovedFirst) {
     return std::int16_t{0};
   };
   ASSERT_EQ(Convert({Base("MAP")}).status, driver::kConvertClean);
-  EXPECT_EQ(steps, (std::vector<std::string>{"rename MAP.ATT", "rename MAP.SIT", "rename MAP.DIG"}));
+  EXPECT_EQ(steps,
+            (std::vector<std::string>{"rename MAP.ATT", "rename MAP.SIT", "rename MAP.DIG"}));
   steps.clear();
   ASSERT_EQ(Convert({Base("MAP"), "--replace"}).status, driver::kConvertClean);
   EXPECT_EQ(steps, (std::vector<std::string>{"delete MAP.DIG", "rename MAP.ATT", "rename MAP.SIT",
