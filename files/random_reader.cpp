@@ -15,6 +15,12 @@ std::uint64_t RandomReader::Size() const {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
+std::pair<std::uint64_t, std::uint64_t> RandomReader::Identity() const {
+  struct stat st {};
+  if (::fstat(file_.fd, &st) != 0) FailErrno(errno, file_.name, Operation::kRead);
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 std::size_t RandomReader::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out,
                                  const FaultCheck& check) const {
   check.Check(Operation::kRead, file_.name, offset);

@@ -29,6 +29,8 @@ class RandomReader {
 
   // The size of the file as it stands now.
   std::uint64_t Size() const;
+  // The device and inode numbers of the file.
+  std::pair<std::uint64_t, std::uint64_t> Identity() const;
 
   // Reads from byte `offset` into `out` as many bytes as the file holds
   // there, and returns how many (fewer than out.size() only where the file

@@ -79,6 +79,19 @@ DatabaseFileLookup FindDatabaseFiles(files::FolderListing& folder, const std::st
           FindName(folder, name + std::string(kCoordinateExtension))};
 }
 
+std::optional<std::string> FindParameterFile(files::FolderListing& folder, std::string_view base) {
+  for (const std::string_view extension : kParameterExtensions) {
+    const std::string name = std::string(base) + std::string(extension);
+    if (folder.Has(name)) return folder.PathOf(name);
+    const std::string* first = nullptr;
+    for (const std::string& entry : folder.Names()) {
+      if (EqualIgnoringCase(entry, name) && (first == nullptr || entry < *first)) first = &entry;
+    }
+    if (first != nullptr) return folder.PathOf(*first);
+  }
+  return std::nullopt;
+}
+
 NameLookup FindPartner(files::FolderListing& folder, std::string_view fileName) {
   return FindName(folder, PartnerName(fileName));
 }

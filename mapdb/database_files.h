@@ -71,6 +71,18 @@ struct DatabaseFileLookup {
 };
 DatabaseFileLookup FindDatabaseFiles(files::FolderListing& folder, const std::string& name);
 
+// The extensions of a projection parameter file kept beside a database,
+// in the order they are looked for; a file found may have them in any case.
+constexpr std::string_view kParameterExtensions[] = {".prj", ".par"};
+
+// The parameter file beside database `base` in `folder`: BASE.prj, else
+// BASE.par. Each is taken as given when the folder holds it, else as the
+// first in byte order of the entries equal to it ignoring case (a
+// parameter file is only pointed out, never read here, so several
+// candidates do not make the database's files unclear). nullopt when there
+// is none.
+std::optional<std::string> FindParameterFile(files::FolderListing& folder, std::string_view base);
+
 // The other file of the pair of `fileName`, a file of `folder` that names
 // one of a database's files by its extension: PartnerName looked up by
 // FindName (the GDAL driver's way, from either file). When it is not

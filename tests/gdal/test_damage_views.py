@@ -107,17 +107,28 @@ def test_every_view_agrees_with_the_rules(gdal, converter, tmp_path, name, index
     # The check.
     check = run([converter, "--check", "--json", name], cwd=tmp_path, check=False)
     report = json.loads(check.stdout)
+    kind = "G" if name == "GEOTM" else "C"
     if want.unreadable:
         assert check.returncode == 1
         assert report["status"] == "unreadable"
         assert want.unreadable.lower() in report["reason"]
+        # The figures read before the failure are kept.
+        index_read = "INDEX" not in want.unreadable
+        assert report["kind"] == (kind if index_read else None)
+        assert (report["header_items"] is not None) == index_read
+        assert report["index_items"] is None and report["points"] is None
     else:
         assert check.returncode == (3 if damaged else 0), check.stdout
-        assert report == {
-            "database": name, "kind": "G" if name == "GEOTM" else "C",
-            "header_items": report["header_items"], "index_items": want.index_items,
-            "points": want.points, "damaged_items": len(want.damaged),
-            "missing_points": want.missing, "status": "damaged" if damaged else "clean"}
+        figures = {key: report[key] for key in (
+            "database", "kind", "index_items", "index_ends_early", "points", "damaged_items",
+            "missing_points", "status")}
+        assert figures == {
+            "database": name, "kind": kind, "index_items": want.index_items,
+            "index_ends_early": want.index_ends, "points": want.points,
+            "damaged_items": len(want.damaged), "missing_points": want.missing,
+            "status": "damaged" if damaged else "clean"}
+    assert report["ndx_bytes"] == ndx.stat().st_size
+    assert report["lsf_bytes"] == lsf.stat().st_size
 
     # The converter, in line mode.
     with open(tmp_path / f"{name}.answers", "rb") as answers:

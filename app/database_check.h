@@ -1,0 +1,47 @@
+// The check of one database found in a folder: its files opened for reading
+// on the program's channels, its header and items read through the model
+// of a database (mapdb/), as a conversion reads them, with no screen,
+// nothing projected and nothing created. Every figure read before a
+// failure is kept.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include "app/check_options.h"
+#include "app/check_result.h"
+#include "app/file_digest.h"
+#include "files/channels.h"
+#include "mapdb/folder_databases.h"
+
+namespace quintaro::app {
+
+class DatabaseChecker {
+ public:
+  explicit DatabaseChecker(const CheckOptions& options) : options_(options) {}
+
+  // The check of `database`, of the folder whose paths start with
+  // `folder` ("" or ending in '/'). nullopt when its index file is one
+  // already checked (each database is reported once, whatever names led
+  // to it).
+  std::optional<CheckResult> Check(const std::string& folder,
+                                   const mapdb::DatabaseInFolder& database);
+
+ private:
+  // Once the files are open, what they hold; a failure passes as a
+  // files::FileFailure.
+  void ReadDatabase(CheckResult& r, const mapdb::DatabaseInFolder& database);
+  // Whether a database whose index file did not open has been seen under
+  // `key` (its folder and name, the case of the name ignored) before;
+  // records it.
+  bool Seen(const std::string& key);
+
+  const CheckOptions& options_;
+  files::Channels channels_;
+  std::optional<FileDigest> digest_;
+  std::set<files::FileIdentity> seenFiles_;
+  std::set<std::string> seenNames_;
+};
+
+}  // namespace quintaro::app

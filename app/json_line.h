@@ -1,0 +1,55 @@
+// JSON lines built with nlohmann-json, with two kinds of value whose text
+// the program writes itself, since the library cannot:
+//   - a string of bytes that need not be UTF-8 (a file name from an old
+//     medium): every byte that is not part of valid UTF-8 is written as the
+//     escape \udcXX (XX the byte in lower-case hexadecimal), Python's
+//     "surrogateescape" convention (PEP 383), so that json.loads and then
+//     os.fsencode(), or open() directly, name the file again; valid UTF-8
+//     is written as it stands, with the library's escapes for quotes,
+//     backslashes and control characters;
+//   - a number whose text is given (a 4-byte real in its one shortest form,
+//     "1e+30", format/real_text.h), where the library would print a double
+//     its own way ("1e+30" as 1e+30, but 11 as 11.0 and 1e+10 as
+//     10000000000.0).
+//
+// Each such value stands in the object as a placeholder string, "\x01",
+// its number, "\x01", which the library writes as "\u0001N\u0001" (with
+// the quotes); Dump() replaces each placeholder by its own text. No other
+// string of the object may hold a control character (the words of the
+// program, hexadecimal digits, a title converted from code page 437): a
+// \u0001 that is no placeholder is a fault of the program, and Dump()
+// throws std::logic_error.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace quintaro::app {
+
+using Json = nlohmann::ordered_json;
+
+// The JSON string (with its quotes) of `bytes` by the rules above.
+std::string JsonStringOfBytes(std::string_view bytes);
+
+class JsonLine {
+ public:
+  // A value for the string of bytes `bytes`.
+  Json Bytes(std::string_view bytes);
+  // A value whose JSON text is `text`, which must be a JSON number.
+  Json Number(std::string text);
+  // A 4-byte real as its shortest text; null when it is no finite number.
+  Json Real(float value);
+
+  // `value` as one line of JSON, without a line end: the library's dump
+  // with every placeholder replaced by its text.
+  std::string Dump(const Json& value) const;
+
+ private:
+  Json Placeholder(std::string text);
+  std::vector<std::string> texts_;
+};
+
+}  // namespace quintaro::app

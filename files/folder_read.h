@@ -1,0 +1,36 @@
+// A folder's entries read once, with what each entry is: the one listing
+// that a walk over a shelf of databases takes its names and its subfolders
+// from (one readdir(3) pass, never one per name looked up).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quintaro::files {
+
+enum class EntryKind {
+  kFolder,  // a directory (not a symbolic link to one)
+  kLink,    // a symbolic link, to whatever it leads to
+  kOther,   // a regular file, a device, a FIFO, ...
+};
+
+struct FolderEntry {
+  std::string name;
+  EntryKind kind = EntryKind::kOther;
+};
+
+struct FolderRead {
+  bool listed = false;  // false: the folder could not be opened or read
+  int error = 0;        // then the errno value that said why
+  std::vector<FolderEntry> entries;  // without "." and "..", in the folder's order
+};
+
+// The entries of the folder at `path` ("" or "." for the working
+// directory). An entry whose kind the listing does not tell is asked with
+// lstat(2).
+FolderRead ReadFolder(const std::string& path);
+
+// Whether `path` names a folder (through symbolic links).
+bool IsFolder(const std::string& path);
+
+}  // namespace quintaro::files
