@@ -15,8 +15,10 @@ Json Known(const std::optional<T>& value, Make make) {
 
 Json Corners(JsonLine& line, mapdb::DatabaseKind kind, const mapdb::CornerValues& corners) {
   Json list = Json::array();
+  list.get_ref<Json::array_t&>().reserve(mapdb::kCorners);
   for (int i = 1; i <= mapdb::kCorners; ++i) {
     Json corner = Json::object();
+    corner.get_ref<Json::object_t&>().reserve(mapdb::kCornerValues);
     if (kind == mapdb::DatabaseKind::kGeodetic) {
       // Stored latitude first, as 8-byte reals.
       corner["latitude"] = corners[i][1];
@@ -40,7 +42,11 @@ std::string CheckJsonLine(const CheckResult& r, const CheckOptions& options) {
   const mapdb::DatabaseCheck* items = r.items ? &*r.items : nullptr;
   const auto itemFigure = [&](auto figure) { return items ? Json(figure(*items)) : Json(nullptr); };
 
+  // Room for every key at once: the object is a vector of them, whose
+  // growth would copy each key and value again.
+  constexpr std::size_t kMostKeys = 24;
   Json object = Json::object();
+  object.get_ref<Json::object_t&>().reserve(kMostKeys);
   object["database"] = line.Bytes(r.database);
   object["location"] = Known(r.location, bytes);
   object["parameters"] = Known(r.parameters, bytes);

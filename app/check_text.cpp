@@ -8,42 +8,58 @@ namespace quintaro::app {
 
 namespace {
 
-// "1 point", "2 points".
-std::string Count(std::int64_t n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+// "1 point", "2 points", after a separator when one is given.
+void AppendCount(std::string& text, std::string_view separator, std::int64_t n,
+                 std::string_view one, std::string_view many) {
+  text += separator;
+  text += std::to_string(n);
+  text += ' ';
+  text += n == 1 ? one : many;
 }
 
-std::string Figures(const CheckResult& r, const CheckOptions& options) {
+void AppendFigures(std::string& text, const CheckResult& r, const CheckOptions& options) {
   const mapdb::DatabaseCheck& c = *r.items;
-  std::string text =
-      std::string(r.kind == mapdb::DatabaseKind::kGeodetic ? kCheckGeodetic : kCheckCartesian) +
-      std::string(kCheckItemCount) + format::ShortestRealText(*r.headerItems) +
-      std::string(kCheckSeparator) + Count(c.indexItems, kCheckItemRecord, kCheckItemRecords) +
-      std::string(kCheckInTheIndex) + std::string(kCheckSeparator) +
-      Count(c.tally.points, kCheckPoint, kCheckPoints) + std::string(kCheckSeparator) +
-      Count(c.tally.damagedItems, kCheckDamagedItem, kCheckDamagedItems) +
-      std::string(kCheckSeparator) +
-      Count(c.tally.missingPoints, kCheckMissingPoint, kCheckMissingPoints);
+  text += r.kind == mapdb::DatabaseKind::kGeodetic ? kCheckGeodetic : kCheckCartesian;
+  text += kCheckItemCount;
+  text += format::ShortestRealText(*r.headerItems);
+  AppendCount(text, kCheckSeparator, c.indexItems, kCheckItemRecord, kCheckItemRecords);
+  text += kCheckInTheIndex;
+  AppendCount(text, kCheckSeparator, c.tally.points, kCheckPoint, kCheckPoints);
+  AppendCount(text, kCheckSeparator, c.tally.damagedItems, kCheckDamagedItem, kCheckDamagedItems);
+  AppendCount(text, kCheckSeparator, c.tally.missingPoints, kCheckMissingPoint,
+              kCheckMissingPoints);
   if (options.points) {
-    text += std::string(kCheckSeparator) +
-            Count(c.implausiblePoints, kCheckImplausiblePoint, kCheckImplausiblePoints);
+    AppendCount(text, kCheckSeparator, c.implausiblePoints, kCheckImplausiblePoint,
+                kCheckImplausiblePoints);
   }
-  return text;
 }
 
 }  // namespace
 
 std::string CheckTextLines(const CheckResult& r, const CheckOptions& options) {
-  std::string text = r.database + std::string(kCheckNameEnd);
+  constexpr std::size_t kLineRoom = 160;
+  std::string text;
+  text.reserve(r.database.size() + kLineRoom);
+  text += r.database;
+  text += kCheckNameEnd;
   if (r.status == CheckStatus::kUnreadable || r.status == CheckStatus::kAmbiguous) {
-    text += std::string(StatusName(r.status)) + std::string(kCheckNameEnd) + r.reason + "\n";
+    text += StatusName(r.status);
+    text += kCheckNameEnd;
+    text += r.reason;
+    text += '\n';
   } else {
-    text += Figures(r, options) + std::string(kCheckNameEnd) + StatusName(r.status) + "\n";
+    AppendFigures(text, r, options);
+    text += kCheckNameEnd;
+    text += StatusName(r.status);
+    text += '\n';
     if (options.items) {
       for (const mapdb::DamagedItem& d : r.items->damaged) {
-        text += std::string(kCheckItemLineStart) + std::to_string(d.item) +
-                std::string(kCheckItemHolds) + std::to_string(d.held) +
-                std::string(kCheckItemOfIts) + Count(d.count, kCheckPoint, kCheckPoints) + "\n";
+        text += kCheckItemLineStart;
+        text += std::to_string(d.item);
+        text += kCheckItemHolds;
+        text += std::to_string(d.held);
+        AppendCount(text, kCheckItemOfIts, d.count, kCheckPoint, kCheckPoints);
+        text += '\n';
       }
     }
   }
@@ -51,7 +67,12 @@ std::string CheckTextLines(const CheckResult& r, const CheckOptions& options) {
     // As sha256sum writes them, indented under their database.
     const auto digest = [&](const std::optional<std::string>& sha,
                             const std::optional<std::string>& path) {
-      if (sha && path) text += std::string(kCheckSha256Start) + *sha + "  " + *path + "\n";
+      if (!sha || !path) return;
+      text += kCheckSha256Start;
+      text += *sha;
+      text += "  ";
+      text += *path;
+      text += '\n';
     };
     digest(r.ndxSha256, r.location);
     digest(r.lsfSha256, r.coordinateLocation);

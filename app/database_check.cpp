@@ -100,8 +100,9 @@ std::optional<CheckResult> DatabaseChecker::Check(const std::string& folder,
       if (Seen(folder + format::UpperAscii(database.name))) return std::nullopt;
       throw;
     }
-    if (!seenFiles_.insert(channels_.Identity(kIndexChannel)).second) return std::nullopt;
-    r.ndxBytes = channels_.FileSize(kIndexChannel);
+    const files::FileStatus& opened = channels_.OpenedStatus(kIndexChannel);
+    if (!seenFiles_.insert({opened.device, opened.inode}).second) return std::nullopt;
+    r.ndxBytes = opened.size;
     ReadDatabase(r, database);
   } catch (const files::FileFailure& failure) {
     r.status = CheckStatus::kUnreadable;
@@ -144,7 +145,7 @@ void DatabaseChecker::ReadDatabase(CheckResult& r, const mapdb::DatabaseInFolder
   std::optional<files::FileFailure> coordinatesFailed;
   try {
     channels_.OpenRandom(kCoordinateChannel, coordinatePath);
-    r.lsfBytes = channels_.FileSize(kCoordinateChannel);
+    r.lsfBytes = channels_.OpenedStatus(kCoordinateChannel).size;
   } catch (const files::FileFailure& failure) {
     coordinatesFailed = failure;
   }

@@ -6,8 +6,12 @@
 #pragma once
 
 #include <optional>
+#include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
+#include <unordered_set>
+#include <utility>
 
 #include "app/check_options.h"
 #include "app/check_result.h"
@@ -40,7 +44,13 @@ class DatabaseChecker {
   const CheckOptions& options_;
   files::Channels channels_;
   std::optional<FileDigest> digest_;
-  std::set<files::FileIdentity> seenFiles_;
+  // The index files checked, by device and inode.
+  struct FileKey {
+    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& file) const {
+      return std::hash<std::uint64_t>()(file.first * 0x9E3779B97F4A7C15ULL ^ file.second);
+    }
+  };
+  std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, FileKey> seenFiles_;
   std::set<std::string> seenNames_;
 };
 

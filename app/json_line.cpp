@@ -11,11 +11,13 @@ namespace quintaro::app {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
-// A placeholder as the library writes it: its quote and escaped mark, the
-// number, the mark and the quote.
-constexpr std::string_view kPlaceholderStart = "\"\\u0001";
-constexpr std::string_view kPlaceholderEnd = "\\u0001\"";
-constexpr char kPlaceholderMark = '\x01';
+// The mark around a placeholder's number: U+E000, the first character of
+// Unicode's private use area, which the library writes as it stands.
+constexpr std::string_view kPlaceholderMark = "\xEE\x80\x80";
+// A placeholder as the library writes it: its quote and mark, the number,
+// the mark and the quote.
+constexpr std::string_view kPlaceholderStart = "\"\xEE\x80\x80";
+constexpr std::string_view kPlaceholderEnd = "\xEE\x80\x80\"";
 
 bool Continuation(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
 
@@ -91,8 +93,10 @@ std::string JsonStringOfBytes(std::string_view bytes) {
 
 Json JsonLine::Placeholder(std::string text) {
   texts_.push_back(std::move(text));
-  return std::string(1, kPlaceholderMark) + std::to_string(texts_.size() - 1) +
-         std::string(1, kPlaceholderMark);
+  std::string placeholder(kPlaceholderMark);
+  placeholder += std::to_string(texts_.size() - 1);
+  placeholder += kPlaceholderMark;
+  return placeholder;
 }
 
 Json JsonLine::Bytes(std::string_view bytes) { return Placeholder(JsonStringOfBytes(bytes)); }
@@ -111,8 +115,8 @@ std::string JsonLine::Dump(const Json& value) const {
   // The library's text between placeholders, which holds no mark.
   const auto append = [&](std::size_t from, std::size_t to) {
     const std::string_view part = std::string_view(dumped).substr(from, to - from);
-    if (part.find("\\u0001") != std::string_view::npos) {
-      throw std::logic_error("a JSON string holds a control character that is no placeholder");
+    if (part.find(kPlaceholderMark) != std::string_view::npos) {
+      throw std::logic_error("a JSON string holds the placeholders' mark");
     }
     line.append(part);
   };
@@ -127,7 +131,7 @@ std::string JsonLine::Dump(const Json& value) const {
     }
     if (digits == first || index >= texts_.size() ||
         dumped.compare(digits, kPlaceholderEnd.size(), kPlaceholderEnd) != 0) {
-      throw std::logic_error("a JSON string holds a control character that is no placeholder");
+      throw std::logic_error("a JSON string holds the placeholders' mark");
     }
     append(from, at);
     line += texts_[index];

@@ -12,13 +12,14 @@
 //     its own way ("1e+30" as 1e+30, but 11 as 11.0 and 1e+10 as
 //     10000000000.0).
 //
-// Each such value stands in the object as a placeholder string, "\x01",
-// its number, "\x01", which the library writes as "\u0001N\u0001" (with
-// the quotes); Dump() replaces each placeholder by its own text. No other
-// string of the object may hold a control character (the words of the
-// program, hexadecimal digits, a title converted from code page 437): a
-// \u0001 that is no placeholder is a fault of the program, and Dump()
-// throws std::logic_error.
+// Each such value stands in the object as a placeholder string: its number
+// between two marks, U+E000 (the first character of Unicode's private use
+// area), which the library writes as they stand; Dump() replaces each
+// placeholder, with its quotes, by its own text. No other string of the
+// object may hold the mark (the others are the words of the program,
+// hexadecimal digits and titles converted from code page 437, which has
+// no such character): a mark outside a placeholder is a fault of the
+// program, and Dump() throws std::logic_error.
 #pragma once
 
 #include <string>

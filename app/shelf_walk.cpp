@@ -38,27 +38,23 @@ void ShelfWalk::Walk(const std::string& name) {
 }
 
 void ShelfWalk::WalkFolder(const std::string& path) {
-  const files::FolderRead read = files::ReadFolder(path);
+  files::FolderRead read = files::ReadFolder(path);
   if (!read.listed) {
     unlisted_(path, read.error);
     return;
   }
   const std::string folder = path.empty() || path.back() == '/' ? path : path + "/";
-  std::vector<std::string> names;
+  // A folder named like a database file is that database's file, not a
+  // shelf.
   std::vector<std::string> subfolders;
-  names.reserve(read.entries.size());
-  for (const files::FolderEntry& entry : read.entries) {
-    names.push_back(entry.name);
-    // A folder named like a database file is that database's file, not a
-    // shelf.
-    if (recursive_ && entry.kind == files::EntryKind::kFolder &&
-        !mapdb::DatabaseFileOf(entry.name)) {
-      subfolders.push_back(entry.name);
+  for (std::size_t i = 0; recursive_ && i < read.names.size(); ++i) {
+    if (read.kinds[i] == files::EntryKind::kFolder && !mapdb::DatabaseFileOf(read.names[i])) {
+      subfolders.push_back(read.names[i]);
     }
   }
-  files::ListedFolder listing(folder, std::move(names));
+  files::ListedFolder listing(folder, std::move(read.names));
   mapdb::FolderDatabases databases(listing);
-  for (const mapdb::DatabaseInFolder& database : databases.All()) each_(folder, database);
+  databases.ForEach([&](const mapdb::DatabaseInFolder& database) { each_(folder, database); });
   std::sort(subfolders.begin(), subfolders.end());
   for (const std::string& subfolder : subfolders) WalkFolder(folder + subfolder);
 }

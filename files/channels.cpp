@@ -97,9 +97,8 @@ std::uint64_t Channels::FileSize(int channel) {
   return As<RandomReader>(channel, Operation::kRead).Size();
 }
 
-FileIdentity Channels::Identity(int channel) {
-  const auto [device, inode] = As<RandomReader>(channel, Operation::kRead).Identity();
-  return {device, inode};
+const FileStatus& Channels::OpenedStatus(int channel) {
+  return As<RandomReader>(channel, Operation::kRead).File().status;
 }
 
 std::size_t Channels::ReadAt(int channel, std::uint64_t offset, std::span<std::uint8_t> out) {

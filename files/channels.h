@@ -9,7 +9,6 @@
 // read whole windows at a time.
 #pragma once
 
-#include <compare>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -18,19 +17,12 @@
 
 #include "files/failures.h"
 #include "files/fault_check.h"
+#include "files/open_file.h"
 
 namespace quintaro::files {
 
 constexpr int kFirstChannel = 1;
 constexpr int kLastChannel = 5;
-
-// What tells one file from another: two names of one file (a link, the
-// same file named twice) give the same identity.
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  auto operator<=>(const FileIdentity&) const = default;
-};
 
 class Channels {
  public:
@@ -51,8 +43,9 @@ class Channels {
   // The size of the file open for random reading on `channel`, as it
   // stands now.
   std::uint64_t FileSize(int channel);
-  // The identity of the file open for random reading on `channel`.
-  FileIdentity Identity(int channel);
+  // What the open of the file open for random reading on `channel` found:
+  // its size then and its identity (files/open_file.h).
+  const FileStatus& OpenedStatus(int channel);
   // Reads the file open for random reading on `channel` from byte `offset`
   // into `out`, as many bytes as it holds there, and returns how many
   // (fewer than out.size() only where the file ends). Every call is one

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <string_view>
 
 namespace quintaro::files {
 
@@ -36,20 +37,21 @@ FolderRead ReadFolder(const std::string& path) {
     errno = 0;
     const dirent* entry = ::readdir(dir.get());
     if (entry == nullptr) break;
-    const std::string name = entry->d_name;
+    const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    FolderEntry& e = read.entries.emplace_back();
-    e.name = name;
+    EntryKind kind = EntryKind::kOther;
     switch (entry->d_type) {
-      case DT_DIR: e.kind = EntryKind::kFolder; break;
-      case DT_LNK: e.kind = EntryKind::kLink; break;
+      case DT_DIR: kind = EntryKind::kFolder; break;
+      case DT_LNK: kind = EntryKind::kLink; break;
       case DT_UNKNOWN: {
         struct stat st {};
-        if (::lstat((prefix + name).c_str(), &st) == 0) e.kind = KindOfMode(st.st_mode);
+        if (::lstat((prefix + std::string(name)).c_str(), &st) == 0) kind = KindOfMode(st.st_mode);
         break;
       }
-      default: e.kind = EntryKind::kOther; break;
+      default: break;
     }
+    read.names.emplace_back(name);
+    read.kinds.push_back(kind);
   }
   if (errno != 0) {
     read.error = errno;

@@ -14,15 +14,13 @@ enum class EntryKind {
   kOther,   // a regular file, a device, a FIFO, ...
 };
 
-struct FolderEntry {
-  std::string name;
-  EntryKind kind = EntryKind::kOther;
-};
-
 struct FolderRead {
   bool listed = false;  // false: the folder could not be opened or read
   int error = 0;        // then the errno value that said why
-  std::vector<FolderEntry> entries;  // without "." and "..", in the folder's order
+  // The entries without "." and "..", in the folder's order: names[i] is
+  // of kind kinds[i].
+  std::vector<std::string> names;
+  std::vector<EntryKind> kinds;
 };
 
 // The entries of the folder at `path` ("" or "." for the working

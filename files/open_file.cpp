@@ -48,12 +48,15 @@ OpenFile OpenChecked(const std::string& name, const OpenRequest& request) {
       FailClosing(fd, FailureCodeFromErrno(errno), name);
     }
   }
+  FileStatus status;
   if (request.kind != FileKind::kAny) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) FailClosing(fd, FailureCodeFromErrno(errno), name);
     if (!OfKind(st, request.kind)) FailClosing(fd, kPathFileAccessError, name);
+    status = {static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_dev),
+              static_cast<std::uint64_t>(st.st_ino)};
   }
-  return OpenFile{fd, name};
+  return OpenFile{fd, name, status};
 }
 
 bool UsableName(const std::string& fileName) {

@@ -6,14 +6,27 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 
 namespace quintaro::files {
 
-// A descriptor and the name it was opened under. Closed by its owner.
+// What fstat(2) said of a file when it was opened: its size then, and what
+// tells it from other files (two names of one file, a link or the same file
+// named twice, give the same device and inode).
+struct FileStatus {
+  std::uint64_t size = 0;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+
+// A descriptor and the name it was opened under, with its status at the
+// open when the open asked for one (a kind other than kAny). Closed by its
+// owner.
 struct OpenFile {
   int fd = -1;
   std::string name;
+  FileStatus status;
 };
 
 // What fstat(2) must say of the file once it is open.

@@ -9,16 +9,14 @@
 
 namespace quintaro::files {
 
-std::uint64_t RandomReader::Size() const {
+std::uint64_t RandomReader::Size() {
+  if (!sizeAsked_) {
+    sizeAsked_ = true;
+    return file_.status.size;
+  }
   struct stat st {};
   if (::fstat(file_.fd, &st) != 0) FailErrno(errno, file_.name, Operation::kRead);
   return static_cast<std::uint64_t>(st.st_size);
-}
-
-std::pair<std::uint64_t, std::uint64_t> RandomReader::Identity() const {
-  struct stat st {};
-  if (::fstat(file_.fd, &st) != 0) FailErrno(errno, file_.name, Operation::kRead);
-  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 std::size_t RandomReader::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out,

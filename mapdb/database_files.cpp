@@ -9,12 +9,6 @@ namespace quintaro::mapdb {
 
 namespace {
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return format::UpperAscii(x) == format::UpperAscii(y);
-         });
-}
-
 // The extension of a file name, after its last '.' (the dot included);
 // empty when it has none.
 std::string_view Extension(std::string_view fileName) {
@@ -23,6 +17,12 @@ std::string_view Extension(std::string_view fileName) {
 }
 
 }  // namespace
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return format::UpperAscii(x) == format::UpperAscii(y);
+         });
+}
 
 std::optional<DatabaseFile> DatabaseFileOf(std::string_view fileName) {
   const std::string_view extension = Extension(fileName);

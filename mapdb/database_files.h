@@ -35,6 +35,10 @@ std::optional<DatabaseFile> DatabaseFileOf(std::string_view fileName);
 // "MAP.LSF").
 std::string PartnerName(std::string_view fileName);
 
+// Whether two names are equal ignoring case (ASCII letters, whatever the
+// locale).
+bool EqualIgnoringCase(std::string_view a, std::string_view b);
+
 // The entries of a listing that equal `name` ignoring case.
 struct NameMatches {
   int count = 0;

@@ -23,7 +23,8 @@
 // of thousands of databases costs no more per database than a small one.
 #pragma once
 
-#include <map>
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,19 +50,26 @@ class FolderDatabases {
   // Over `folder`, listed now (Names()); the folder must outlive this.
   explicit FolderDatabases(files::FolderListing& folder);
 
-  // Every database of the folder, in the order of their names ignoring
-  // case (then in byte order).
-  std::vector<DatabaseInFolder> All();
+  // Every database of the folder in turn, in the order of their names
+  // ignoring case.
+  void ForEach(const std::function<void(const DatabaseInFolder&)>& visit);
 
   // The database that `name`, an entry name or a name of the folder that
   // may not exist, names: NAME, NAME.NDX or NAME.LSF in any case.
   DatabaseInFolder Named(const std::string& name);
 
  private:
+  // The entries of one name: its files' names without the extension, in
+  // upper case, and where its entries stand in entries_.
+  struct Group {
+    std::string key;
+    std::size_t first = 0;
+    std::size_t count = 0;
+  };
+
   files::FolderListing& folder_;
-  // The entries of each name (its files' names without the extension, in
-  // upper case), in byte order.
-  std::map<std::string, std::vector<std::string>> groups_;
+  std::vector<std::string> entries_;  // by name, then in byte order
+  std::vector<Group> groups_;         // by key
 };
 
 }  // namespace quintaro::mapdb
