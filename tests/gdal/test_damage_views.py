@@ -4,70 +4,17 @@ features and metadata) and `quintaro --check --json`. A copy cut short is the
 damage old media give most: every record boundary of the coordinate file, a
 few lengths inside records, and the index cut inside its header, at a record
 boundary and inside an item record. The expected figures come from the
-files' sizes and index records alone (Expected below), not from the model."""
+files' sizes and index records alone (dorva_support.expected_of), not from
+the model."""
 
-import dataclasses
 import json
-import math
 import shutil
-import struct
 
 import pytest
 
-from dorva_support import LAYERS, SAMPLES_DIR, read_dig, read_sit, run
+from dorva_support import INDEX_RECORD, LAYERS, SAMPLES_DIR, expected_of, read_dig, read_sit, run
 
-HEADER_RECORDS = 5  # title and four corners
-INDEX_RECORD = 20
 RECORD_LENGTH = {"CARTE": 8, "GEOTM": 16}
-POINT_LIMIT = 5000
-
-
-def mbf_single(b):
-    """A 4-byte Microsoft Binary Format real."""
-    exponent = b[3]
-    if exponent <= 2:
-        return 0.0
-    fraction = ((b[2] & 0x7F) << 16) | (b[1] << 8) | b[0]
-    value = (1 + fraction / 2 ** 23) * 2.0 ** (exponent - 129)
-    return -value if b[2] & 0x80 else value
-
-
-@dataclasses.dataclass
-class Expected:
-    unreadable: str | None = None  # the line that says why
-    index_items: int = 0
-    index_ends: bool = False
-    points: int = 0
-    damaged: list = dataclasses.field(default_factory=list)  # (item, held, count)
-
-    @property
-    def missing(self):
-        return sum(count - held for _, held, count in self.damaged)
-
-
-def expected_of(ndx_bytes, lsf_size, record_length):
-    """What the rules say of the cut files, from their sizes: a record is
-    held when all of its bytes lie in the file."""
-    if len(ndx_bytes) < INDEX_RECORD:
-        return Expected(unreadable="THE INDEX FILE ENDS BEFORE ITS HEADER")
-    if lsf_size < HEADER_RECORDS * record_length:
-        return Expected(unreadable="THE COORDINATE FILE ENDS BEFORE ITS MAP CORNERS")
-    item_count = mbf_single(ndx_bytes[0:4])
-    counted = math.floor(item_count) if item_count >= 1 else 0
-    in_file = len(ndx_bytes) // INDEX_RECORD - 1
-    expected = Expected(index_items=min(counted, in_file), index_ends=in_file < counted)
-    records = lsf_size // record_length
-    for k in range(1, expected.index_items + 1):
-        record = ndx_bytes[k * INDEX_RECORD:(k + 1) * INDEX_RECORD]
-        first, last = mbf_single(record[0:4]), mbf_single(record[4:8])
-        if round(first) < 1 or round(last) < 1:
-            continue  # the format's own "no points"
-        count = max(0, min(POINT_LIMIT, round(last - first + 1)))
-        held = max(0, min(count, records - round(first) + 1))
-        expected.points += held
-        if held < count:
-            expected.damaged.append((k, held, count))
-    return expected
 
 
 def cut_lengths(name):
