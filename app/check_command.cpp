@@ -26,8 +26,9 @@ int CheckDatabases(int argc, char** argv) {
 
   int status = kCheckClean;
   DatabaseChecker checker(options);
-  const auto report = [&](const std::string& folder, const mapdb::DatabaseInFolder& database) {
-    const std::optional<CheckResult> r = checker.Check(folder, database);
+  const auto report = [&](const std::string& folder, int folderFd,
+                          const mapdb::DatabaseInFolder& database) {
+    const std::optional<CheckResult> r = checker.Check(folder, folderFd, database);
     if (!r) return;  // reported before, under another name
     const std::string text =
         options.json ? CheckJsonLine(*r, options) + "\n" : CheckTextLines(*r, options);

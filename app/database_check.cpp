@@ -75,8 +75,18 @@ bool DatabaseChecker::Seen(const std::string& key) {
   return !seenNames_.insert(std::filesystem::path(key).lexically_normal().string()).second;
 }
 
-std::optional<CheckResult> DatabaseChecker::Check(const std::string& folder,
+files::OpenPlace DatabaseChecker::PlaceOf(const std::string& path) const {
+  if (folderFd_ == AT_FDCWD || path.size() <= folder_.size() ||
+      path.compare(0, folder_.size(), folder_) != 0) {
+    return {};
+  }
+  return {folderFd_, path.c_str() + folder_.size()};
+}
+
+std::optional<CheckResult> DatabaseChecker::Check(const std::string& folder, int folderFd,
                                                   const mapdb::DatabaseInFolder& database) {
+  folder_ = folder;
+  folderFd_ = folderFd;
   CheckResult r;
   r.database = folder + database.name;
   r.parameters = database.parameters;
@@ -95,7 +105,7 @@ std::optional<CheckResult> DatabaseChecker::Check(const std::string& folder,
   const ClosedAfter closed(channels_);
   try {
     try {
-      channels_.OpenRandom(kIndexChannel, database.index.path);
+      channels_.OpenRandom(kIndexChannel, database.index.path, PlaceOf(database.index.path));
     } catch (const files::FileFailure&) {
       if (Seen(folder + format::UpperAscii(database.name))) return std::nullopt;
       throw;
@@ -144,7 +154,7 @@ void DatabaseChecker::ReadDatabase(CheckResult& r, const mapdb::DatabaseInFolder
   // reported once the index has said what it could.
   std::optional<files::FileFailure> coordinatesFailed;
   try {
-    channels_.OpenRandom(kCoordinateChannel, coordinatePath);
+    channels_.OpenRandom(kCoordinateChannel, coordinatePath, PlaceOf(coordinatePath));
     r.lsfBytes = channels_.OpenedStatus(kCoordinateChannel).size;
   } catch (const files::FileFailure& failure) {
     coordinatesFailed = failure;

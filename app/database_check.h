@@ -6,6 +6,8 @@
 #pragma once
 
 #include <optional>
+#include <fcntl.h>
+
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -26,22 +28,28 @@ class DatabaseChecker {
   explicit DatabaseChecker(const CheckOptions& options) : options_(options) {}
 
   // The check of `database`, of the folder whose paths start with
-  // `folder` ("" or ending in '/'). nullopt when its index file is one
+  // `folder` ("" or ending in '/'), held open as `folderFd` (AT_FDCWD: its
+  // files are opened by their paths). nullopt when its index file is one
   // already checked (each database is reported once, whatever names led
   // to it).
-  std::optional<CheckResult> Check(const std::string& folder,
+  std::optional<CheckResult> Check(const std::string& folder, int folderFd,
                                    const mapdb::DatabaseInFolder& database);
 
  private:
   // Once the files are open, what they hold; a failure passes as a
   // files::FileFailure.
   void ReadDatabase(CheckResult& r, const mapdb::DatabaseInFolder& database);
+  // Where the file at `path` is opened: its entry in the folder held open,
+  // when it is one.
+  files::OpenPlace PlaceOf(const std::string& path) const;
   // Whether a database whose index file did not open has been seen under
   // `key` (its folder and name, the case of the name ignored) before;
   // records it.
   bool Seen(const std::string& key);
 
   const CheckOptions& options_;
+  std::string folder_;  // the folder of the database being checked
+  int folderFd_ = AT_FDCWD;
   files::Channels channels_;
   std::optional<FileDigest> digest_;
   // The index files checked, by device and inode.

@@ -1,6 +1,8 @@
 // The walk from the names given to the databases they lead to.
 #include "app/shelf_walk.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -33,7 +35,7 @@ void ShelfWalk::Walk(const std::string& name) {
   if (!mapdb::DatabaseFileOf(at.name) && files::IsFolder(name)) {
     WalkFolder(name);
   } else {
-    each_(at.folder, FolderOf(at.folder).Named(at.name));
+    each_(at.folder, AT_FDCWD, FolderOf(at.folder).Named(at.name));
   }
 }
 
@@ -54,7 +56,10 @@ void ShelfWalk::WalkFolder(const std::string& path) {
   }
   files::ListedFolder listing(folder, std::move(read.names));
   mapdb::FolderDatabases databases(listing);
-  databases.ForEach([&](const mapdb::DatabaseInFolder& database) { each_(folder, database); });
+  const files::HeldFolder held(path);
+  databases.ForEach([&](const mapdb::DatabaseInFolder& database) {
+    each_(folder, held.Descriptor(), database);
+  });
   std::sort(subfolders.begin(), subfolders.end());
   for (const std::string& subfolder : subfolders) WalkFolder(folder + subfolder);
 }

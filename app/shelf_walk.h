@@ -19,8 +19,10 @@ namespace quintaro::app {
 class ShelfWalk {
  public:
   // A database of a folder whose paths start with `folder` ("" or ending
-  // in '/').
-  using Each = std::function<void(const std::string& folder, const mapdb::DatabaseInFolder&)>;
+  // in '/'), held open as `folderFd` while its databases are checked
+  // (AT_FDCWD: the paths as they stand).
+  using Each = std::function<void(const std::string& folder, int folderFd,
+                                  const mapdb::DatabaseInFolder&)>;
   // A folder that cannot be listed, and the errno value that says why.
   using Unlisted = std::function<void(const std::string& folder, int error)>;
 

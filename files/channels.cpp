@@ -63,13 +63,13 @@ const std::string& Channels::FileName(int channel) const {
 }
 
 template <typename Kind>
-void Channels::Open(int channel, const std::string& fileName) {
+void Channels::Open(int channel, const std::string& fileName, const OpenPlace& place) {
   if (!ValidChannel(channel)) Fail(kBadFileNameOrNumber, fileName, Operation::kOpen);
   if (!UsableName(fileName)) Fail(kBadFileName, fileName, Operation::kOpen);
   if (channels_[channel]) Fail(kFileAlreadyOpen, fileName, Operation::kOpen);
   Hook(channel).Check(Operation::kOpen, fileName, 0);
   channels_[channel] = std::make_unique<Channel>(
-      Channel{Kind(OpenChecked(fileName, Kind::kOpen))});
+      Channel{Kind(OpenChecked(fileName, Kind::kOpen, place))});
 }
 
 void Channels::OpenForReading(int channel, const std::string& fileName) {
@@ -80,8 +80,8 @@ void Channels::OpenForWriting(int channel, const std::string& fileName) {
   Open<WriteBuffer>(channel, fileName);
 }
 
-void Channels::OpenRandom(int channel, const std::string& fileName) {
-  Open<RandomReader>(channel, fileName);
+void Channels::OpenRandom(int channel, const std::string& fileName, const OpenPlace& place) {
+  Open<RandomReader>(channel, fileName, place);
 }
 
 template <typename Kind>

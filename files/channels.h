@@ -37,8 +37,9 @@ class Channels {
   // Created empty (truncated when it exists), for writing.
   void OpenForWriting(int channel, const std::string& fileName);
   // Random reading (the files of a database); read only, never created.
-  // The file must be a regular file.
-  void OpenRandom(int channel, const std::string& fileName);
+  // The file must be a regular file. With `place`, the file named
+  // `fileName` is opened as its entry in a folder held open.
+  void OpenRandom(int channel, const std::string& fileName, const OpenPlace& place = {});
 
   // The size of the file open for random reading on `channel`, as it
   // stands now.
@@ -77,7 +78,7 @@ class Channels {
   struct Channel;  // one of the reader and writer kinds, see channels.cpp
   // Opens `channel` on `fileName` as channel kind `Kind`.
   template <typename Kind>
-  void Open(int channel, const std::string& fileName);
+  void Open(int channel, const std::string& fileName, const OpenPlace& place = {});
   // The channel as kind `Kind`: `op` fails on a channel that is not open,
   // or not open that way.
   template <typename Kind>

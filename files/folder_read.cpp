@@ -2,7 +2,9 @@
 #include "files/folder_read.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
@@ -59,6 +61,15 @@ FolderRead ReadFolder(const std::string& path) {
   }
   read.listed = true;
   return read;
+}
+
+HeldFolder::HeldFolder(const std::string& path)
+    : fd_(::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (fd_ < 0) fd_ = AT_FDCWD;
+}
+
+HeldFolder::~HeldFolder() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 bool IsFolder(const std::string& path) {

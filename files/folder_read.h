@@ -28,6 +28,23 @@ struct FolderRead {
 // lstat(2).
 FolderRead ReadFolder(const std::string& path);
 
+// A folder held open while its files are opened one by one, each by its
+// entry name in it (files/open_file.h, OpenPlace). Without a descriptor
+// (the folder cannot be opened), its files are opened by their paths.
+class HeldFolder {
+ public:
+  explicit HeldFolder(const std::string& path);
+  ~HeldFolder();
+  HeldFolder(const HeldFolder&) = delete;
+  HeldFolder& operator=(const HeldFolder&) = delete;
+
+  // The descriptor, or AT_FDCWD when the folder is not held.
+  int Descriptor() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 // Whether `path` names a folder (through symbolic links).
 bool IsFolder(const std::string& path);
 

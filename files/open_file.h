@@ -4,6 +4,7 @@
 // and failing the open with its code.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -43,9 +44,19 @@ struct OpenRequest {
   FileKind kind;
 };
 
+// Where a file is opened: by its name from the working directory, or by
+// its entry name in a folder held open (openat(2): the folder's path is not
+// looked up again for each of its files).
+struct OpenPlace {
+  int folder = AT_FDCWD;        // AT_FDCWD: the name as it stands
+  const char* entry = nullptr;  // with a folder: the name in it
+};
+
 // Opens `name` as asked, or fails the open (with kPathFileAccessError when
-// the file is not of the kind asked).
-OpenFile OpenChecked(const std::string& name, const OpenRequest& request);
+// the file is not of the kind asked); `place` says where the file named
+// `name` lies, when not by that name.
+OpenFile OpenChecked(const std::string& name, const OpenRequest& request,
+                     const OpenPlace& place = {});
 
 // False for a name that the system calls would see cut short: everything
 // after a NUL byte is lost on the way, so "CARTE.NDX\0.DIG" would name the
