@@ -26,12 +26,13 @@ int CheckDatabases(int argc, char** argv) {
 
   int status = kCheckClean;
   DatabaseChecker checker(options);
+  CheckJsonWriter json(options);
   const auto report = [&](const std::string& folder, int folderFd,
                           const mapdb::DatabaseInFolder& database) {
     const std::optional<CheckResult> r = checker.Check(folder, folderFd, database);
     if (!r) return;  // reported before, under another name
     const std::string text =
-        options.json ? CheckJsonLine(*r, options) + "\n" : CheckTextLines(*r, options);
+        options.json ? json.Line(*r) + "\n" : CheckTextLines(*r, options);
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (r->status == CheckStatus::kUnreadable || r->status == CheckStatus::kAmbiguous) {
       std::fprintf(stderr, kCheckReasonFormat, r->reason.c_str());

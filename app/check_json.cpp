@@ -1,94 +1,139 @@
 // A checked database as one JSON object.
 #include "app/check_json.h"
 
-#include "app/json_line.h"
 #include "format/code_page_437.h"
 
 namespace quintaro::app {
 
 namespace {
 
-template <typename T, typename Make>
-Json Known(const std::optional<T>& value, Make make) {
-  return value ? make(*value) : Json(nullptr);
-}
+constexpr const char* kKeyNames[] = {
+    "database", "location", "parameters", "ndx_bytes", "lsf_bytes", "ndx_sha256", "lsf_sha256",
+    "kind", "title", "header_items", "corners", "index_items", "index_ends_early", "points",
+    "damaged_items", "missing_points", "implausible_points", "damaged", "status"};
+constexpr const char* kReason = "reason";
 
-Json Corners(JsonLine& line, mapdb::DatabaseKind kind, const mapdb::CornerValues& corners) {
+// Four corners, each an object of its two keys.
+Json CornerList(const char* first, const char* second) {
   Json list = Json::array();
-  list.get_ref<Json::array_t&>().reserve(mapdb::kCorners);
   for (int i = 1; i <= mapdb::kCorners; ++i) {
     Json corner = Json::object();
-    corner.get_ref<Json::object_t&>().reserve(mapdb::kCornerValues);
-    if (kind == mapdb::DatabaseKind::kGeodetic) {
-      // Stored latitude first, as 8-byte reals.
-      corner["latitude"] = corners[i][1];
-      corner["longitude"] = corners[i][2];
-    } else {
-      // 4-byte reals, widened exactly.
-      corner["x"] = line.Real(static_cast<float>(corners[i][1]));
-      corner["y"] = line.Real(static_cast<float>(corners[i][2]));
-    }
+    corner[first] = nullptr;
+    corner[second] = nullptr;
     list.push_back(std::move(corner));
   }
   return list;
 }
 
+template <typename T>
+Json Known(const std::optional<T>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
 }  // namespace
 
-std::string CheckJsonLine(const CheckResult& r, const CheckOptions& options) {
-  JsonLine line;
-  const auto bytes = [&](const std::string& text) { return line.Bytes(text); };
-  const auto count = [](auto value) { return Json(value); };
-  const mapdb::DatabaseCheck* items = r.items ? &*r.items : nullptr;
-  const auto itemFigure = [&](auto figure) { return items ? Json(figure(*items)) : Json(nullptr); };
+CheckJsonWriter::CheckJsonWriter(const CheckOptions& options)
+    : options_(options),
+      object_(Json::object()),
+      geodeticCorners_(CornerList("latitude", "longitude")),
+      cartesianCorners_(CornerList("x", "y")) {
+  static_assert(std::size(kKeyNames) == kKeys);
+  // Room for every key at once: the object is a vector of them.
+  object_.get_ref<Json::object_t&>().reserve(kKeys + 1);
+  int place = 0;
+  for (int key = 0; key < kKeys; ++key) {
+    const bool wanted = (key != kNdxSha256 && key != kLsfSha256) || options.sha256;
+    const bool given = (key != kImplausiblePoints || options.points) &&
+                       (key != kDamaged || options.items);
+    place_[key] = wanted && given ? place++ : -1;
+    if (place_[key] >= 0) object_[kKeyNames[key]] = nullptr;
+  }
+}
 
-  // Room for every key at once: the object is a vector of them, whose
-  // growth would copy each key and value again.
-  constexpr std::size_t kMostKeys = 24;
-  Json object = Json::object();
-  object.get_ref<Json::object_t&>().reserve(kMostKeys);
-  object["database"] = line.Bytes(r.database);
-  object["location"] = Known(r.location, bytes);
-  object["parameters"] = Known(r.parameters, bytes);
-  object["ndx_bytes"] = Known(r.ndxBytes, count);
-  object["lsf_bytes"] = Known(r.lsfBytes, count);
-  if (options.sha256) {
-    object["ndx_sha256"] = Known(r.ndxSha256, count);
-    object["lsf_sha256"] = Known(r.lsfSha256, count);
+Json& CheckJsonWriter::Value(Key key) {
+  // The object is a vector of its keys and values, in their order.
+  return (object_.get_ref<Json::object_t&>().begin() + place_[key])->second;
+}
+
+void CheckJsonWriter::FillCorners(Json& corners, mapdb::DatabaseKind kind,
+                                  const mapdb::CornerValues& values) {
+  for (int i = 1; i <= mapdb::kCorners; ++i) {
+    Json::object_t& corner = corners[static_cast<std::size_t>(i - 1)].get_ref<Json::object_t&>();
+    Json& first = corner.begin()->second;
+    Json& second = (corner.begin() + 1)->second;
+    if (kind == mapdb::DatabaseKind::kGeodetic) {
+      // Stored latitude first, as 8-byte reals.
+      first = values[i][1];
+      second = values[i][2];
+    } else {
+      // 4-byte reals, widened exactly: their shortest text.
+      line_.SetReal(first, static_cast<float>(values[i][1]));
+      line_.SetReal(second, static_cast<float>(values[i][2]));
+    }
   }
-  object["kind"] = Known(r.kind, [](mapdb::DatabaseKind kind) {
-    return Json(std::string(1, mapdb::KindLetter(kind)));
-  });
-  object["title"] = Known(r.title, [](const std::string& title) {
-    return Json(format::CodePage437ToUtf8(title));
-  });
-  object["header_items"] = Known(r.headerItems, [&](float value) { return line.Real(value); });
-  object["corners"] = r.corners && r.kind ? Corners(line, *r.kind, *r.corners) : Json(nullptr);
-  object["index_items"] = itemFigure([](const mapdb::DatabaseCheck& c) { return c.indexItems; });
-  object["index_ends_early"] = itemFigure([](const mapdb::DatabaseCheck& c) { return c.indexEnds; });
-  object["points"] = itemFigure([](const mapdb::DatabaseCheck& c) { return c.tally.points; });
-  object["damaged_items"] =
-      itemFigure([](const mapdb::DatabaseCheck& c) { return c.tally.damagedItems; });
-  object["missing_points"] =
-      itemFigure([](const mapdb::DatabaseCheck& c) { return c.tally.missingPoints; });
-  if (options.points) {
-    object["implausible_points"] =
-        itemFigure([](const mapdb::DatabaseCheck& c) { return c.implausiblePoints; });
+}
+
+std::string CheckJsonWriter::Line(const CheckResult& r) {
+  line_.Clear();
+  const auto bytes = [&](Key key, const std::optional<std::string>& text) {
+    if (text) {
+      line_.SetBytes(Value(key), *text);
+    } else {
+      Value(key) = nullptr;
+    }
+  };
+  line_.SetBytes(Value(kDatabase), r.database);
+  bytes(kLocation, r.location);
+  bytes(kParameters, r.parameters);
+  Value(kNdxBytes) = Known(r.ndxBytes);
+  Value(kLsfBytes) = Known(r.lsfBytes);
+  if (options_.sha256) {
+    Value(kNdxSha256) = Known(r.ndxSha256);
+    Value(kLsfSha256) = Known(r.lsfSha256);
   }
-  if (options.items) {
+  Value(kKind) = r.kind ? Json(std::string(1, mapdb::KindLetter(*r.kind))) : Json(nullptr);
+  Value(kTitle) = r.title ? Json(format::CodePage437ToUtf8(*r.title)) : Json(nullptr);
+  if (r.headerItems) {
+    line_.SetReal(Value(kHeaderItems), *r.headerItems);
+  } else {
+    Value(kHeaderItems) = nullptr;
+  }
+  Json* corners = nullptr;
+  if (r.corners && r.kind) {
+    corners = *r.kind == mapdb::DatabaseKind::kGeodetic ? &geodeticCorners_ : &cartesianCorners_;
+    FillCorners(*corners, *r.kind, *r.corners);
+    Value(kCorners).swap(*corners);
+  } else {
+    Value(kCorners) = nullptr;
+  }
+  const mapdb::DatabaseCheck* items = r.items ? &*r.items : nullptr;
+  const auto figure = [&](Key key, auto value) {
+    Value(key) = items ? Json(value) : Json(nullptr);
+  };
+  figure(kIndexItems, items ? items->indexItems : 0);
+  figure(kIndexEndsEarly, items && items->indexEnds);
+  figure(kPoints, items ? items->tally.points : 0);
+  figure(kDamagedItems, items ? items->tally.damagedItems : 0);
+  figure(kMissingPoints, items ? items->tally.missingPoints : 0);
+  if (options_.points) figure(kImplausiblePoints, items ? items->implausiblePoints : 0);
+  if (options_.items) {
     Json damaged = items ? Json::array() : Json(nullptr);
     if (items) {
       for (const mapdb::DamagedItem& d : items->damaged) {
         damaged.push_back(Json{{"item", d.item}, {"held", d.held}, {"points", d.count}});
       }
     }
-    object["damaged"] = std::move(damaged);
+    Value(kDamaged) = std::move(damaged);
   }
-  object["status"] = StatusName(r.status);
-  if (r.status == CheckStatus::kUnreadable || r.status == CheckStatus::kAmbiguous) {
-    object["reason"] = line.Bytes(r.reason);
-  }
-  return line.Dump(object);
+  Value(kStatus) = StatusName(r.status);
+  const bool reason = r.status == CheckStatus::kUnreadable || r.status == CheckStatus::kAmbiguous;
+  if (reason) object_[kReason] = line_.Bytes(r.reason);
+
+  std::string text = line_.Dump(object_);
+  // The object as it was before the line: no reason, the corners back.
+  if (reason) object_.erase(kReason);
+  if (corners != nullptr) Value(kCorners).swap(*corners);
+  return text;
 }
 
 }  // namespace quintaro::app

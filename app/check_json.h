@@ -26,15 +26,47 @@
 //   reason            for "unreadable" and "ambiguous" only: why, naming
 //                     the files
 // Paths and reasons are strings of bytes (app/json_line.h).
+//
+// One object is kept for every line: its keys are made once and its values
+// replaced, so that a shelf of thousands of databases does not make and
+// free every key again for each.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "app/check_options.h"
 #include "app/check_result.h"
+#include "app/json_line.h"
 
 namespace quintaro::app {
 
-std::string CheckJsonLine(const CheckResult& result, const CheckOptions& options);
+class CheckJsonWriter {
+ public:
+  explicit CheckJsonWriter(const CheckOptions& options);
+
+  // The JSON line of `result`, without a line end.
+  std::string Line(const CheckResult& result);
+
+ private:
+  enum Key {
+    kDatabase, kLocation, kParameters, kNdxBytes, kLsfBytes, kNdxSha256, kLsfSha256, kKind,
+    kTitle, kHeaderItems, kCorners, kIndexItems, kIndexEndsEarly, kPoints, kDamagedItems,
+    kMissingPoints, kImplausiblePoints, kDamaged, kStatus, kKeys
+  };
+  // The value of `key`, which the options have in the object.
+  Json& Value(Key key);
+  // The corners of a database of `kind` into `corners`, in place.
+  void FillCorners(Json& corners, mapdb::DatabaseKind kind, const mapdb::CornerValues& values);
+
+  const CheckOptions& options_;
+  JsonLine line_;
+  Json object_;
+  std::array<int, kKeys> place_{};  // where each key stands in the object; -1: left out
+  // The corners of each kind, kept with their keys, put into the object
+  // for a line and taken back after it.
+  Json geodeticCorners_;
+  Json cartesianCorners_;
+};
 
 }  // namespace quintaro::app

@@ -91,7 +91,7 @@ std::string JsonStringOfBytes(std::string_view bytes) {
   return out + "\"";
 }
 
-Json JsonLine::Placeholder(std::string text) {
+std::string JsonLine::Placeholder(std::string text) {
   texts_.push_back(std::move(text));
   std::string placeholder(kPlaceholderMark);
   placeholder += std::to_string(texts_.size() - 1);
@@ -106,6 +106,30 @@ Json JsonLine::Number(std::string text) { return Placeholder(std::move(text)); }
 Json JsonLine::Real(float value) {
   if (!std::isfinite(value)) return nullptr;
   return Number(format::ShortestRealText(value));
+}
+
+namespace {
+
+void SetString(Json& slot, std::string text) {
+  if (slot.is_string()) {
+    slot.get_ref<std::string&>() = std::move(text);
+  } else {
+    slot = std::move(text);
+  }
+}
+
+}  // namespace
+
+void JsonLine::SetBytes(Json& slot, std::string_view bytes) {
+  SetString(slot, Placeholder(JsonStringOfBytes(bytes)));
+}
+
+void JsonLine::SetReal(Json& slot, float value) {
+  if (!std::isfinite(value)) {
+    slot = nullptr;
+  } else {
+    SetString(slot, Placeholder(format::ShortestRealText(value)));
+  }
 }
 
 std::string JsonLine::Dump(const Json& value) const {

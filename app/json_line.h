@@ -44,12 +44,22 @@ class JsonLine {
   // A 4-byte real as its shortest text; null when it is no finite number.
   Json Real(float value);
 
+  // The same as Bytes and Real, put into `slot` in place: a slot that
+  // holds a string keeps its storage (a line written again and again
+  // allocates nothing for it).
+  void SetBytes(Json& slot, std::string_view bytes);
+  void SetReal(Json& slot, float value);
+
   // `value` as one line of JSON, without a line end: the library's dump
   // with every placeholder replaced by its text.
   std::string Dump(const Json& value) const;
 
+  // Forgets every placeholder, for the next line.
+  void Clear() { texts_.clear(); }
+
  private:
-  Json Placeholder(std::string text);
+  // The placeholder of `text`.
+  std::string Placeholder(std::string text);
   std::vector<std::string> texts_;
 };
 
