@@ -48,7 +48,9 @@ int CheckDatabases(int argc, char** argv) {
   };
   ShelfWalk walk(options.recursive, report, unlisted);
   for (const std::string& name : options.names) walk.Walk(name);
-  return std::fflush(stdout) == 0 ? status : kCheckUnreadable;
+  // A line that could not be written fails the check (the stream keeps
+  // the error of any write, not only of the last flush).
+  return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? status : kCheckUnreadable;
 }
 
 }  // namespace quintaro::app

@@ -1,6 +1,7 @@
 // quintaro: converts DORVA map databases into GRASS digit, attribute and
 // site files.
 #include <cstdio>
+#include <span>
 #include <string_view>
 
 #include "app/check_command.h"
@@ -8,6 +9,7 @@
 #include "app/texts.h"
 #include "console/backends.h"
 #include "console/terminal.h"
+#include "driver/convert_run.h"
 #include "driver/driver.h"
 #include "files/channels.h"
 
@@ -28,11 +30,16 @@ int main(int argc, char** argv) {
     const std::string_view arg = argv[1];
     const bool help = arg == "--help" || arg == "-h";
     if (argc == 2 && help) {
+      // A help longer than the output's buffer is written past it: its
+      // failure shows in the stream's error flag, not in the flush.
       std::fwrite(quintaro::app::kHelp.data(), 1, quintaro::app::kHelp.size(), stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
+      return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
     }
     if (arg == "--check") {
       return quintaro::app::CheckDatabases(argc - 2, argv + 2);
+    }
+    if (arg == "--convert") {
+      return quintaro::driver::ConvertCommand(std::span<char* const>(argv + 2, argv + argc));
     }
     if (argc == 3 && arg == "--crs") {
       return quintaro::app::PrintCrsDefinition(argv[2]);

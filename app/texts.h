@@ -10,6 +10,8 @@ namespace quintaro::app {
 
 constexpr std::string_view kHelp =
     "Usage: quintaro\n"
+    "       quintaro --convert [--parameters FILE] [--kind G|C] [--set KEY=VALUE]...\n"
+    "                          [--header FILE]... [--output-dir DIR] [--replace] NAME\n"
     "       quintaro --crs FILE\n"
     "       quintaro --check [--json] [--kind G|C] [--recursive] [--items] [--points]\n"
     "                        [--sha256] NAME|DIR...\n"
@@ -25,6 +27,18 @@ constexpr std::string_view kHelp =
     "(geodetic databases only), overwrite questions, the digit-file header\n"
     "and the site-file header. An empty database name ends the run. There\n"
     "are no environment variables or configuration files.\n"
+    "\n"
+    "--convert NAME converts the one database NAME with no dialogue and never\n"
+    "reads standard input. The header answers are --set KEY=VALUE options or\n"
+    "KEY=VALUE lines of --header files (a --set wins), each taken as the\n"
+    "dialogue takes its answer; the keys are organization, digit_date,\n"
+    "digit_name, map_name, map_date, map_scale, other_info, zone, site_name and\n"
+    "site_description, and a key not given is an empty answer. --parameters\n"
+    "FILE for a geodetic database, --kind for an index that does not say its\n"
+    "kind, --output-dir DIR for the files, --replace to replace existing ones.\n"
+    "The files appear whole or not at all. Status 0 clean, 3 damaged, 1 the\n"
+    "database cannot be converted or a file failed, 2 a wrong command line, a\n"
+    "refused value or an existing output file.\n"
     "\n"
     "--crs FILE reads the projection parameter file FILE and prints its\n"
     "coordinate system as one PROJ definition, in metres, for GDAL, GRASS or\n"
@@ -54,28 +68,33 @@ constexpr std::string_view kHelp =
     "goes to standard output as plain lines, each database's summary line\n"
     "after it. For example:\n"
     "  quintaro < MAP.answers > MAP.log\n"
+    "When an output file exists, the next line is taken as the answer to the\n"
+    "overwrite question (an answer such as NORTHFIELD ends the run, and nothing\n"
+    "is converted): a script is safer with --convert, which asks nothing.\n"
     "\n"
     "Exit status:\n"
     "  0    normal end (an empty database name, or an overwrite declined)\n"
     "  1    the run stopped on a file failure (--crs: no definition)\n"
-    "  2    the input ended before the run did, or a wrong argument\n"
+    "  2    the input ended before the run did, or a wrong argument (--convert:\n"
+    "       also a refused value or an existing output file)\n"
     "  3    a normal end, but a database was damaged: a file ends before a\n"
     "       record it should hold (each was reported)\n"
     "  130  interrupted (Ctrl-C)\n"
     "\n"
     "The GDAL driver DORVA (ogr_DORVA.so) opens a database in GDAL, QGIS and\n"
-    "GRASS: 'ogrinfo NAME.NDX' (see the GDAL plugin in quintaro(1)).\n"
+    "GRASS: 'ogrinfo NAME.NDX' (see GDAL in quintaro(1)).\n"
     "See quintaro(1). 'grass-import NAME' brings the three files into GRASS GIS.\n";
 
 // A wrong command line (printf forms where a value goes in).
 constexpr const char* kUnknownArgumentFormat =
-    "quintaro: unknown argument '%s' (expected --check, --crs, --help, -h or --version, or "
-    "no argument for the dialogue)\n";
+    "quintaro: unknown argument '%s' (expected --check, --convert, --crs, --help, -h or "
+    "--version, or no argument for the dialogue)\n";
 constexpr const char* kCrsNeedsFile = "quintaro: --crs needs a parameter FILE after it\n";
 constexpr const char* kCrsOneFileFormat = "quintaro: --crs takes one FILE, not also '%s'\n";
 constexpr const char* kTakesNoArgumentFormat = "quintaro: %s takes no argument, not '%s'\n";
 constexpr const char* kShortUsage =
     "Usage: quintaro (no arguments: the dialogue asks for everything)\n"
+    "       quintaro --convert [OPTION]... NAME\n"
     "       quintaro --crs FILE\n"
     "       quintaro --check [--json] [--kind G|C] [--recursive] [--items] [--points]\n"
     "                        [--sha256] NAME|DIR...\n"

@@ -36,6 +36,9 @@ class Channels {
   void OpenForReading(int channel, const std::string& fileName);
   // Created empty (truncated when it exists), for writing.
   void OpenForWriting(int channel, const std::string& fileName);
+  // Created new, for writing: a name that exists, even as a symbolic link
+  // (never followed), fails the open with kFileAlreadyExists.
+  void OpenForWritingNew(int channel, const std::string& fileName);
   // Random reading (the files of a database); read only, never created.
   // The file must be a regular file. With `place`, the file named
   // `fileName` is opened as its entry in a folder held open.
@@ -71,14 +74,22 @@ class Channels {
   const std::string& FileName(int channel) const;
 
   void Delete(const std::string& fileName);
+  // Renames the file `from` to `to`, in one step. With `replace` an
+  // existing `to` is replaced; without it the rename fails with
+  // kFileAlreadyExists when `to` exists (checked in the same step where the
+  // file system can, else by a hard link). The fault hook sees the rename
+  // under the name `to`.
+  void Rename(const std::string& from, const std::string& to, bool replace);
 
   void SetFaultHook(FaultHook hook);
 
  private:
   struct Channel;  // one of the reader and writer kinds, see channels.cpp
-  // Opens `channel` on `fileName` as channel kind `Kind`.
+  // Opens `channel` on `fileName` as channel kind `Kind`, as `request` asks,
+  // where `place` says.
   template <typename Kind>
-  void Open(int channel, const std::string& fileName, const OpenPlace& place = {});
+  void Open(int channel, const std::string& fileName, const OpenRequest& request = Kind::kOpen,
+            const OpenPlace& place = {});
   // The channel as kind `Kind`: `op` fails on a channel that is not open,
   // or not open that way.
   template <typename Kind>

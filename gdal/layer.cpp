@@ -47,11 +47,25 @@ Layer::Layer(Dataset& dataset, LayerKind kind, OGRSpatialReference* srs)
   AddField(defn_.get(), "item_value", OFTReal);
   AddField(defn_.get(), "point_count", OFTInteger);
   if (IsPointLayer(kind)) AddField(defn_.get(), "point", OFTInteger);
+  SetLayerMetadata(*this, dataset.Header(), dataset.IndexItems());
 }
 
 Layer::~Layer() = default;
 
 GDALDataset* Layer::GetDataset() { return &dataset_; }
+
+char** Layer::GetMetadata(const char* domain) {
+  if (AsksForDamage(domain) && !damageMetadata_) {
+    damageMetadata_ = true;
+    SetLayerDamageMetadata(*this, dataset_.Header(), dataset_.IndexItems(), dataset_.Damage());
+  }
+  return OGRLayer::GetMetadata(domain);
+}
+
+const char* Layer::GetMetadataItem(const char* name, const char* domain) {
+  if (AsksForDamage(name, domain)) GetMetadata(domain);
+  return OGRLayer::GetMetadataItem(name, domain);
+}
 
 void Layer::ResetReading() {
   if (reader_) reader_->Items().Restart();

@@ -2,16 +2,14 @@
 #include "mapdb/check.h"
 
 #include "mapdb/item_reader.h"
-#include "mapdb/plausibility.h"
 
 namespace quintaro::mapdb {
 
 DatabaseCheck CheckItems(Database& database, const CheckRequest& request) {
   DatabaseCheck check;
-  // Without a projection the reader keeps the points as map points, the
-  // form the plausibility rule judges.
+  // Points are judged as stored (ItemReader::ImplausiblePoints); nothing
+  // is projected.
   ItemReader item(database);
-  const CornerBox box = BoxOfCorners(database.Kind(), database.Header().storedCorner);
   const PointReading reading = request.judgePoints ? PointReading::kDecoded : PointReading::kCounted;
   for (ItemReader::Step step; (step = item.Next()) != ItemReader::Step::kEnd;) {
     if (step == ItemReader::Step::kFailed) {
@@ -28,12 +26,7 @@ DatabaseCheck CheckItems(Database& database, const CheckRequest& request) {
     if (request.listDamaged && loaded.Damaged()) {
       check.damaged.push_back({item.Item(), loaded.held, loaded.count});
     }
-    if (request.judgePoints) {
-      const PointBuffer& points = item.Points();
-      for (int j = 1; j <= item.Kept(); ++j) {
-        if (Implausible(database.Kind(), box, points.X[j], points.Y[j])) ++check.implausiblePoints;
-      }
-    }
+    if (request.judgePoints) check.implausiblePoints += item.ImplausiblePoints();
   }
   check.indexItems = item.ItemsHeld();
   check.indexEnds = !check.failed && item.IndexEnds();

@@ -66,7 +66,7 @@ TEST(Options, AnyOtherArgumentIsAUsageErrorThatSaysWhatWasWrong) {
     const char* args;
     const char* said;
   } cases[] = {
-      {"--verbose", "unknown argument '--verbose' (expected --check, --crs"},
+      {"--verbose", "unknown argument '--verbose' (expected --check, --convert, --crs"},
       {"MAP", "unknown argument 'MAP'"},
       {"--help --version", "--help takes no argument, not '--version'"},
       {"-h x", "-h takes no argument, not 'x'"},
