@@ -1,8 +1,9 @@
 """A table of shelf cases through every view: `quintaro --check DIR` (text
 and JSON), the converter in line mode (its exit status, its damage lines and
 its summary line) and GDAL (ogrinfo's metadata of the dataset:
-DAMAGED_ITEMS, MISSING_POINTS, INDEX_ITEMS, ITEM_COUNT), each against the
-rules and against the others.
+DAMAGED_ITEMS, MISSING_POINTS, INDEX_ITEMS, ITEM_COUNT, IMPLAUSIBLE_POINTS,
+and its message when it does not open), each against the rules and against
+the others.
 
 Each case is a folder that the tests' own generator fills (make_dorva
 descriptions, then the files renamed, removed, cut or flipped as old media
@@ -15,6 +16,7 @@ import dataclasses
 import json
 import os
 import pathlib
+import re
 import shutil
 import struct
 import subprocess
@@ -78,6 +80,7 @@ class Case:
     refused: int = 0         # points the projection refuses
     implausible: int = 0     # points --points counts
     gdal_opens: bool = True
+    gdal_says: str | None = None  # a part of GDAL's message when it does not open
 
     @property
     def check_exit(self):
@@ -155,16 +158,20 @@ CASES = [
          coordinates=b"Mixed.LSF"),
     Case("case-duplicate", case_duplicate, b"DUP", status="ambiguous",
          reason="DUP.NDX and {dir}/dup.ndx are both the index file of {dir}/DUP", typed=b"Dup",
-         converter_says=("FILE NOT FOUND: Dup.NDX",), gdal_opens=False),
+         converter_says=("FILE NOT FOUND: Dup.NDX",), gdal_opens=False,
+         gdal_says="Dup.NDX ignoring case, "),
     Case("folder-named-like-a-database", folder_named_like_a_database, b"FOLD",
          status="unreadable", reason="FOLD.NDX is a folder, not a file", converter_status=1,
-         converter_says=("Path/File access error", "WHILE OPENING FOLD.NDX"), gdal_opens=False),
+         converter_says=("Path/File access error", "WHILE OPENING FOLD.NDX"), gdal_opens=False,
+         gdal_says="FOLD.NDX is a folder, not a file"),
     Case("index-alone", index_alone, b"LONE", status="unreadable",
          reason="LONE.LSF: cannot open: File not found",
-         converter_says=("FILE NOT FOUND: LONE.LSF",), gdal_opens=False),
+         converter_says=("FILE NOT FOUND: LONE.LSF",), gdal_opens=False,
+         gdal_says="LONE.LSF is missing"),
     Case("coordinates-alone", coordinates_alone, b"ORPHAN", status="unreadable",
          reason="ORPHAN.NDX: cannot open: File not found",
-         converter_says=("FILE NOT FOUND: ORPHAN.NDX",), gdal_opens=False),
+         converter_says=("FILE NOT FOUND: ORPHAN.NDX",), gdal_opens=False,
+         gdal_says="ORPHAN.NDX is missing"),
     Case("cut-index", cut_index, b"CUTNDX", status="damaged", index=b"CUTNDX.NDX",
          coordinates=b"CUTNDX.LSF", converter_status=3,
          converter_says=("THE INDEX FILE ENDS AFTER ITEM 2 ",)),
@@ -301,18 +308,23 @@ def test_gdal_agrees_with_the_check(converter, plugin_dir, shelf, case):
                      env={**os.environ, "GDAL_DRIVER_PATH": str(plugin_dir)})
     if not case.gdal_opens:
         assert info.returncode != 0, info.stdout
+        assert case.gdal_says.encode() in info.stderr + info.stdout, info.stderr
         return
     assert info.returncode == 0, info.stdout + info.stderr
     metadata = dict(line.strip().split("=", 1) for line in
                     info.stdout.decode("utf-8", "replace").split("Metadata:")[1].split("\n1:")[0]
                     .strip().split("\n"))
-    _, json_line, _ = check(converter, folder, "--json")
+    _, json_line, _ = check(converter, folder, "--json", "--points")
     report = json.loads(json_line)
     want = expected(case, folder)
     assert int(metadata["INDEX_ITEMS"]) == report["index_items"] == want.index_items
     assert int(metadata["DAMAGED_ITEMS"]) == report["damaged_items"] == len(want.damaged)
     assert int(metadata["MISSING_POINTS"]) == report["missing_points"] == want.missing
-    assert float32(float(metadata["ITEM_COUNT"])) == float32(report["header_items"])
+    assert int(metadata["IMPLAUSIBLE_POINTS"]) == report["implausible_points"] == case.implausible
+    # ItemCount in its one text form, in both views.
+    header_items = re.search(rb'"header_items":([^,]*),', json_line).group(1).decode()
+    assert metadata["ITEM_COUNT"] == header_items
+    assert float32(float(header_items)) == want.item_count
 
 
 def test_the_whole_shelf_in_one_folder(converter, tmp_path, make_dorva):
