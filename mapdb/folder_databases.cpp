@@ -100,6 +100,7 @@ FolderDatabases::FolderDatabases(files::FolderListing& folder) : folder_(folder)
   };
   const std::span<const std::string> names = folder.Names();
   std::vector<Keyed> keyed;
+  keyed.reserve(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (!OfADatabase(names[i])) continue;
     const std::string_view key = WithoutExtension(names[i]);
@@ -120,6 +121,7 @@ FolderDatabases::FolderDatabases(files::FolderListing& folder) : folder_(folder)
     return names[a.entry] < names[b.entry];
   });
   entries_.reserve(keyed.size());
+  groups_.reserve(keyed.size());
   for (const Keyed& k : keyed) {
     const std::string& entry = names[k.entry];
     if (groups_.empty() || !EqualIgnoringCase(WithoutExtension(entries_[groups_.back().first]),
