@@ -91,8 +91,17 @@ std::string CheckJsonWriter::Line(const CheckResult& r) {
     Value(kNdxSha256) = Known(r.ndxSha256);
     Value(kLsfSha256) = Known(r.lsfSha256);
   }
-  Value(kKind) = r.kind ? Json(std::string(1, mapdb::KindLetter(*r.kind))) : Json(nullptr);
-  Value(kTitle) = r.title ? Json(format::CodePage437ToUtf8(*r.title)) : Json(nullptr);
+  if (r.kind) {
+    const char letter = mapdb::KindLetter(*r.kind);
+    SetText(Value(kKind), std::string_view(&letter, 1));
+  } else {
+    Value(kKind) = nullptr;
+  }
+  if (r.title) {
+    SetText(Value(kTitle), format::CodePage437ToUtf8(*r.title));
+  } else {
+    Value(kTitle) = nullptr;
+  }
   if (r.headerItems) {
     line_.SetReal(Value(kHeaderItems), *r.headerItems);
   } else {
@@ -125,7 +134,7 @@ std::string CheckJsonWriter::Line(const CheckResult& r) {
     }
     Value(kDamaged) = std::move(damaged);
   }
-  Value(kStatus) = StatusName(r.status);
+  SetText(Value(kStatus), StatusName(r.status));
   const bool reason = r.status == CheckStatus::kUnreadable || r.status == CheckStatus::kAmbiguous;
   if (reason) object_[kReason] = line_.Bytes(r.reason);
 

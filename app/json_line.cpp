@@ -108,27 +108,23 @@ Json JsonLine::Real(float value) {
   return Number(format::ShortestRealText(value));
 }
 
-namespace {
-
-void SetString(Json& slot, std::string text) {
+void SetText(Json& slot, std::string_view text) {
   if (slot.is_string()) {
-    slot.get_ref<std::string&>() = std::move(text);
+    slot.get_ref<std::string&>() = text;
   } else {
-    slot = std::move(text);
+    slot = std::string(text);
   }
 }
 
-}  // namespace
-
 void JsonLine::SetBytes(Json& slot, std::string_view bytes) {
-  SetString(slot, Placeholder(JsonStringOfBytes(bytes)));
+  SetText(slot, Placeholder(JsonStringOfBytes(bytes)));
 }
 
 void JsonLine::SetReal(Json& slot, float value) {
   if (!std::isfinite(value)) {
     slot = nullptr;
   } else {
-    SetString(slot, Placeholder(format::ShortestRealText(value)));
+    SetText(slot, Placeholder(format::ShortestRealText(value)));
   }
 }
 

@@ -35,6 +35,10 @@ using Json = nlohmann::ordered_json;
 // The JSON string (with its quotes) of `bytes` by the rules above.
 std::string JsonStringOfBytes(std::string_view bytes);
 
+// Puts the string `text` (UTF-8 without the placeholders' mark) into
+// `slot`; a slot that holds a string keeps its storage.
+void SetText(Json& slot, std::string_view text);
+
 class JsonLine {
  public:
   // A value for the string of bytes `bytes`.
