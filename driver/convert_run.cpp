@@ -86,6 +86,9 @@ int Convert(const ConvertRequest& request, RunState& run, StagedOutput& staged,
     case OpenOutcome::kMissing:
       return Stop(err, kConvertFailed, opened.missingFile + ": " +
                                            files::FailureText(files::kFileNotFound));
+    case OpenOutcome::kAmbiguous:
+      return Stop(err, kConvertFailed, opened.missingFile + std::string(kTwoFilesMatch) +
+                                           opened.firstMatch + " and " + opened.secondMatch);
     case OpenOutcome::kUnreadable:
       run.report.Begin(name).Unreadable(opened.problem);
       if (!ShowReport(out, run.report)) {
