@@ -78,13 +78,9 @@ constexpr std::string_view kCannotWrite = "THE DEFINITION CANNOT BE WRITTEN TO S
 constexpr const char* kCheckUsage = "Usage: quintaro --check [--json] [--kind G|C] NAME...\n";
 constexpr const char* kCheckUnknownOptionFormat = "quintaro: --check: unknown option '%s'\n";
 constexpr const char* kCheckReasonFormat = "quintaro: %s\n";
-constexpr std::string_view kCheckIndexEndsBeforeHeader = "the index file ends before its header";
-constexpr std::string_view kCheckCoordinatesEndBeforeCorners =
-    "the coordinate file ends before its map corners";
-constexpr std::string_view kCheckNoKind =
-    "the index does not say whether the database is geodetic or Cartesian: give --kind G "
-    "or --kind C";
-constexpr std::string_view kCheckCannot = ": cannot ";
+// How a database whose index does not say its kind is given one, after the
+// check's words for it.
+constexpr std::string_view kCheckKindHint = "give --kind G or --kind C";
 constexpr std::string_view kCheckUnreadableLine = "unreadable: ";
 constexpr std::string_view kCheckGeodetic = "geodetic";
 constexpr std::string_view kCheckCartesian = "Cartesian";

@@ -80,8 +80,24 @@ GDALDataset* Dataset::Open(GDALOpenInfo* info) {
   }
   if (lookup.status != PairLookup::Status::kFound) return nullptr;
   std::unique_ptr<Dataset> dataset(new Dataset());
-  if (!dataset->Load(info, lookup.pair)) return nullptr;
+  if (!dataset->Load(info->pszFilename, info->papszOpenOptions, lookup.pair, nullptr)) {
+    return nullptr;
+  }
   return dataset.release();
+}
+
+Dataset* Dataset::OpenFiles(const std::string& description, const DatabasePair& pair,
+                            CSLConstList options, const LoadedParameters* loaded,
+                            VsiFilePool* pool) {
+  std::unique_ptr<Dataset> dataset(new Dataset());
+  dataset->files_.pool = pool;
+  if (!dataset->Load(description.c_str(), options, pair, loaded)) return nullptr;
+  return dataset.release();
+}
+
+std::optional<LoadedParameters> Dataset::Parameters() const {
+  if (!files_.parameters) return std::nullopt;
+  return LoadedParameters{*files_.parameters, Hold(srs_.get()), parametersPath_};
 }
 
 // The layers go first: each holds a reference to the dataset's
@@ -90,10 +106,11 @@ Dataset::~Dataset() {
   for (auto& layer : layers_) layer.reset();
 }
 
-bool Dataset::Load(GDALOpenInfo* info, const DatabasePair& pair) {
+bool Dataset::Load(const char* description, CSLConstList options, const DatabasePair& pair,
+                   const LoadedParameters* loaded) {
   files_.indexPath = pair.indexPath;
   files_.coordinatePath = pair.coordinatePath;
-  SetDescription(info->pszFilename);
+  SetDescription(description);
 
   // The header through a reader of the dataset's own, the kind chosen
   // between its index header and the rest.
@@ -101,14 +118,19 @@ bool Dataset::Load(GDALOpenInfo* info, const DatabasePair& pair) {
     VsiDatabase reader(files_, damageWarnings_);
     mapdb::IndexHeader index;
     if (!Readable(reader.OpenIndex(index))) return false;
-    if (!ChooseKind(info, index.Kind())) return false;
+    if (!ChooseKind(options, index.Kind())) return false;
     if (!Readable(reader.ReadHeader())) return false;
     header_ = reader.Database().Header();
     indexItems_ = reader.Database().IndexItems();
   }
 
-  const char* parameters = CSLFetchNameValue(info->papszOpenOptions, kParametersOption);
-  if (parameters != nullptr) {
+  const char* parameters = CSLFetchNameValue(options, kParametersOption);
+  if (loaded != nullptr && files_.kind == mapdb::DatabaseKind::kGeodetic) {
+    // Read and checked by an earlier open of the same files.
+    srs_ = Hold(loaded->srs.get());
+    files_.parameters = loaded->parameters;
+    parametersPath_ = loaded->path;
+  } else if (parameters != nullptr) {
     if (files_.kind == mapdb::DatabaseKind::kGeodetic) {
       if (!LoadParameters(parameters)) return false;
     } else {
@@ -148,8 +170,8 @@ bool Dataset::Readable(mapdb::HeaderStatus status) const {
   return false;
 }
 
-bool Dataset::ChooseKind(GDALOpenInfo* info, std::optional<mapdb::DatabaseKind> told) {
-  const char* option = CSLFetchNameValue(info->papszOpenOptions, kKindOption);
+bool Dataset::ChooseKind(CSLConstList options, std::optional<mapdb::DatabaseKind> told) {
+  const char* option = CSLFetchNameValue(options, kKindOption);
   std::optional<mapdb::DatabaseKind> asked;
   if (option != nullptr) {
     const std::string upper = format::UpperAscii(option);

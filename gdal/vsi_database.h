@@ -24,12 +24,16 @@
 
 namespace quintaro::gdal {
 
+class VsiFilePool;
+
 struct DatabaseFiles {
   std::string indexPath;
   std::string coordinatePath;
   mapdb::DatabaseKind kind = mapdb::DatabaseKind::kCartesian;  // once chosen
   // Geodetic points are projected with these when set.
   std::optional<projlib::ProjectionParameters> parameters;
+  // When set, the files are opened through it (a shelf bounds its open files).
+  VsiFilePool* pool = nullptr;
 };
 
 class VsiDatabase {

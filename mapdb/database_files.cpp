@@ -60,7 +60,7 @@ NameLookup FindName(files::FolderListing& folder, const std::string& name) {
     lookup.found = NameLookup::Found::kAsGiven;
     return lookup;
   }
-  const NameMatches matches = MatchIgnoringCase(name, folder.Names());
+  const NameMatches matches = MatchIgnoringCase(name, folder.CaseCandidates(name));
   if (matches.count == 1) {
     lookup.found = NameLookup::Found::kIgnoringCase;
     lookup.path = folder.PathOf(std::string(matches.first));
@@ -81,6 +81,15 @@ DatabaseFileLookup FindDatabaseFiles(files::FolderListing& folder, const std::st
 
 NameLookup FindPartner(files::FolderListing& folder, std::string_view fileName) {
   return FindName(folder, PartnerName(fileName));
+}
+
+NameLookup FindParameterFile(files::FolderListing& folder, const std::string& name) {
+  NameLookup lookup;
+  for (const std::string_view extension : kParameterExtensions) {
+    lookup = FindName(folder, name + std::string(extension));
+    if (lookup.Exists()) break;
+  }
+  return lookup;
 }
 
 }  // namespace quintaro::mapdb

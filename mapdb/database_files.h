@@ -25,6 +25,10 @@ constexpr std::string_view kCoordinateExtension = ".LSF";
 
 enum class DatabaseFile { kIndex, kCoordinates };
 
+// The names a database's projection-parameter file has beside it, in the
+// order they are looked for: NAME.prj, then NAME.par (in any case).
+constexpr std::string_view kParameterExtensions[] = {".prj", ".par"};
+
 // The file of a database that a file name names by its extension, in any
 // case ("roads.ndx", "ROADS.Lsf"); nullopt for any other name.
 std::optional<DatabaseFile> DatabaseFileOf(std::string_view fileName);
@@ -76,5 +80,11 @@ DatabaseFileLookup FindDatabaseFiles(files::FolderListing& folder, const std::st
 // FindName (the GDAL driver's way, from either file). When it is not
 // found, its path is the one PartnerName forms: the missing file.
 NameLookup FindPartner(files::FolderListing& folder, std::string_view fileName);
+
+// The parameter file of the database NAME in `folder`: NAME.prj, else
+// NAME.par, each looked up by FindName (so two entries that both equal a
+// name ignoring case give none of them). Exists() false when neither is
+// found.
+NameLookup FindParameterFile(files::FolderListing& folder, const std::string& name);
 
 }  // namespace quintaro::mapdb
