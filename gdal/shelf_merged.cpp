@@ -146,7 +146,7 @@ OGRErr MergedLayer::GetExtent(int geomField, OGREnvelope* extent, int force) {
   extent->MinX = extent->MaxX = extent->MinY = extent->MaxY = 0.0;
   if (geomField != 0 || !force) return OGRERR_FAILURE;
   // Reprojected, the features' own extent.
-  if (dataset_.Target() != nullptr) return OGRLayer::GetExtent(geomField, extent, force);
+  if (dataset_.Target() != nullptr) return GetExtentInternal(geomField, extent, force);
   Shelf& shelf = dataset_.Members();
   OGREnvelope merged;
   for (std::size_t i = 0; i < shelf.Size(); ++i) {
