@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,7 +14,7 @@
 #include "files/folder_listing.h"
 #include "format/real_text.h"
 #include "format/upper.h"
-#include "mapdb/check_report.h"
+#include "mapdb/check.h"
 #include "mapdb/database.h"
 #include "mapdb/database_files.h"
 
@@ -33,26 +32,26 @@ struct Options {
   std::vector<std::string> names;
 };
 
-// The two files of a database on the check's channels, which throw their
-// failures.
-class ChannelFiles final : public mapdb::CheckedFiles {
- public:
-  ChannelFiles(std::string indexPath, std::string coordinatePath)
-      : indexPath_(std::move(indexPath)), coordinatePath_(std::move(coordinatePath)) {}
-  void Open() override {
-    channels_.OpenRandom(kIndexChannel, indexPath_);
-    channels_.OpenRandom(kCoordinateChannel, coordinatePath_);
-  }
-  files::ByteSource& Index() override { return index_; }
-  files::ByteSource& Coordinates() override { return coordinates_; }
+enum class Status { kClean, kDamaged, kUnreadable };
 
- private:
-  std::string indexPath_;
-  std::string coordinatePath_;
-  files::Channels channels_;
-  files::ChannelSource index_{channels_, kIndexChannel};
-  files::ChannelSource coordinates_{channels_, kCoordinateChannel};
+struct Result {
+  std::string name;
+  Status status = Status::kUnreadable;
+  std::optional<mapdb::DatabaseKind> kind;  // none when not known
+  float itemCount = 0;
+  bool headerRead = false;
+  mapdb::DatabaseCheck check;
+  std::string reason;  // kUnreadable
 };
+
+const char* StatusName(Status status) {
+  switch (status) {
+    case Status::kClean: return "clean";
+    case Status::kDamaged: return "damaged";
+    case Status::kUnreadable: break;
+  }
+  return "unreadable";
+}
 
 bool ValidUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
@@ -89,46 +88,85 @@ std::string JsonString(std::string_view text) {
   return out + "\"";
 }
 
-std::string TextLine(const mapdb::CheckReport& r, const std::string& reason) {
-  std::string line = r.database + ": ";
-  if (r.status == mapdb::CheckStatus::kUnreadable) {
-    return line + std::string(kCheckUnreadableLine) + reason;
-  }
+std::string TextLine(const Result& r) {
+  std::string line = r.name + ": ";
+  if (r.status == Status::kUnreadable) return line + std::string(kCheckUnreadableLine) + r.reason;
   const mapdb::DamageTally& t = r.check.tally;
   line += std::string(r.kind == mapdb::DatabaseKind::kGeodetic ? kCheckGeodetic : kCheckCartesian) +
-          ", ItemCount " + format::ShortestRealText(r.headerItems.value_or(0)) + ", " +
-          std::to_string(r.check.indexItems) + " item records in the index, " +
-          std::to_string(t.points) + " points, " + std::to_string(t.damagedItems) +
-          " damaged items, " + std::to_string(t.missingPoints) + " missing points: " +
-          mapdb::CheckStatusName(r.status);
+          ", ItemCount " + format::ShortestRealText(r.itemCount) + ", " + std::to_string(r.check.indexItems) +
+          " item records in the index, " + std::to_string(t.points) + " points, " +
+          std::to_string(t.damagedItems) + " damaged items, " +
+          std::to_string(t.missingPoints) + " missing points: " + StatusName(r.status);
   return line;
 }
 
-// The keys of the check report, in their order, as one JSON object.
-std::string JsonLine(const mapdb::CheckReport& r, const std::string& reason) {
-  std::string line = "{";
-  const std::span<const mapdb::CheckKey> keys = mapdb::CheckKeys();
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    const mapdb::CheckValue value = mapdb::CheckKeyValue(i, r, reason);
-    if (value.type == mapdb::CheckValue::Type::kNull && keys[i].leftOutWhenNull) continue;
-    if (line.size() > 1) line += ", ";
-    line += JsonString(keys[i].name) + ": ";
-    switch (value.type) {
-      case mapdb::CheckValue::Type::kNull: line += "null"; break;
-      case mapdb::CheckValue::Type::kText: line += JsonString(value.text); break;
-      case mapdb::CheckValue::Type::kInteger: line += std::to_string(value.integer); break;
-      case mapdb::CheckValue::Type::kReal: line += value.text; break;
-    }
-  }
+std::string JsonLine(const Result& r) {
+  const bool known = r.status != Status::kUnreadable;
+  auto number = [&](std::int64_t value) { return known ? std::to_string(value) : "null"; };
+  std::string line = "{\"database\": " + JsonString(r.name) + ", \"kind\": ";
+  line += r.kind ? JsonString(std::string(1, mapdb::KindLetter(*r.kind))) : "null";
+  line += ", \"header_items\": " + (r.headerRead ? format::ShortestRealText(r.itemCount) : std::string("null"));
+  line += ", \"index_items\": " + number(r.check.indexItems);
+  line += ", \"points\": " + number(r.check.tally.points);
+  line += ", \"damaged_items\": " + number(r.check.tally.damagedItems);
+  line += ", \"missing_points\": " + number(r.check.tally.missingPoints);
+  line += ", \"status\": " + JsonString(StatusName(r.status));
+  if (!known) line += ", \"reason\": " + JsonString(r.reason);
   return line + "}";
 }
 
-mapdb::CheckReport CheckOne(const std::string& name, std::optional<mapdb::DatabaseKind> givenKind) {
+// The reason for a file that cannot be opened or read.
+std::string FailureReason(const files::FileFailure& failure) {
+  std::string text = files::FailureText(failure.code);
+  if (text.empty()) text = "error " + std::to_string(failure.code);
+  return failure.fileName + std::string(kCheckCannot) + files::OperationName(failure.operation) +
+         ": " + text;
+}
+
+Result CheckOne(const std::string& name, std::optional<mapdb::DatabaseKind> givenKind) {
+  Result r;
+  r.name = name;
+  files::Channels channels;
+  files::ChannelSource index(channels, kIndexChannel);
+  files::ChannelSource coordinates(channels, kCoordinateChannel);
   const files::PathInFolder at = files::SplitPath(name);
   files::PosixFolder folder(at.folder);
   const mapdb::DatabaseFileLookup found = mapdb::FindDatabaseFiles(folder, at.name);
-  ChannelFiles files(found.index.path, found.coordinates.path);
-  return mapdb::CheckDatabase(name, found.index.path, found.coordinates.path, files, givenKind);
+  const std::string& indexPath = found.index.path;
+  const std::string& coordinatePath = found.coordinates.path;
+  try {
+    channels.OpenRandom(kIndexChannel, indexPath);
+    channels.OpenRandom(kCoordinateChannel, coordinatePath);
+    // A file that ends before the records of the header (the channels
+    // throw their failures: a read never comes back failed).
+    const auto unreadable = [&](mapdb::HeaderStatus status) {
+      const bool indexShort = status == mapdb::HeaderStatus::kIndexEndsBeforeHeader;
+      r.reason = (indexShort ? indexPath : coordinatePath) + ": " +
+                 std::string(indexShort ? kCheckIndexEndsBeforeHeader
+                                        : kCheckCoordinatesEndBeforeCorners);
+      return r;
+    };
+    mapdb::Opened<mapdb::DatabaseIndex> indexRead = mapdb::ReadIndexHeader(index, coordinates);
+    if (indexRead.status != mapdb::HeaderStatus::kRead) return unreadable(indexRead.status);
+    const mapdb::IndexHeader header = indexRead.next->Header();
+    r.kind = header.Kind() ? header.Kind() : givenKind;
+    if (!r.kind) {
+      r.itemCount = header.itemCount;
+      r.headerRead = true;
+      r.reason = indexPath + ": " + std::string(kCheckNoKind);
+      return r;
+    }
+    mapdb::Opened<mapdb::Database> read = std::move(*indexRead.next).ReadHeader(*r.kind);
+    if (read.status != mapdb::HeaderStatus::kRead) return unreadable(read.status);
+    r.itemCount = header.itemCount;
+    r.headerRead = true;
+    r.check = mapdb::CheckItems(*read.next);
+  } catch (const files::FileFailure& failure) {
+    r.reason = FailureReason(failure);
+    return r;
+  }
+  r.status = r.check.Damaged() ? Status::kDamaged : Status::kClean;
+  return r;
 }
 
 int Usage() {
@@ -164,14 +202,13 @@ int CheckDatabases(int argc, char** argv) {
 
   int status = kCheckClean;
   for (const std::string& name : options.names) {
-    const mapdb::CheckReport r = CheckOne(name, options.kind);
-    const std::string reason = mapdb::ReasonText(r, kCheckKindHint);
-    const std::string line = options.json ? JsonLine(r, reason) : TextLine(r, reason);
+    const Result r = CheckOne(name, options.kind);
+    const std::string line = options.json ? JsonLine(r) : TextLine(r);
     std::fprintf(stdout, "%s\n", line.c_str());
-    if (r.status == mapdb::CheckStatus::kUnreadable) {
-      std::fprintf(stderr, kCheckReasonFormat, reason.c_str());
+    if (r.status == Status::kUnreadable) {
+      std::fprintf(stderr, kCheckReasonFormat, r.reason.c_str());
       status = kCheckUnreadable;
-    } else if (r.status == mapdb::CheckStatus::kDamaged && status == kCheckClean) {
+    } else if (r.status == Status::kDamaged && status == kCheckClean) {
       status = kCheckDamaged;
     }
   }

@@ -9,6 +9,8 @@ namespace quintaro::app {
 
 constexpr std::string_view kHelp =
     "Usage: quintaro\n"
+    "       quintaro --convert [--parameters FILE] [--kind G|C] [--set KEY=VALUE]...\n"
+    "                          [--header FILE]... [--output-dir DIR] [--replace] NAME\n"
     "       quintaro --crs FILE\n"
     "       quintaro --check [--json] [--kind G|C] NAME...\n"
     "       quintaro --help | --version\n"
@@ -23,6 +25,18 @@ constexpr std::string_view kHelp =
     "(geodetic databases only), overwrite questions, the digit-file header\n"
     "and the site-file header. An empty database name ends the run. There\n"
     "are no environment variables or configuration files.\n"
+    "\n"
+    "--convert NAME converts the one database NAME with no dialogue and never\n"
+    "reads standard input. The header answers are --set KEY=VALUE options or\n"
+    "KEY=VALUE lines of --header files (a --set wins), each taken as the\n"
+    "dialogue takes its answer; the keys are organization, digit_date,\n"
+    "digit_name, map_name, map_date, map_scale, other_info, zone, site_name and\n"
+    "site_description, and a key not given is an empty answer. --parameters\n"
+    "FILE for a geodetic database, --kind for an index that does not say its\n"
+    "kind, --output-dir DIR for the files, --replace to replace existing ones.\n"
+    "The files appear whole or not at all. Status 0 clean, 3 damaged, 1 the\n"
+    "database cannot be converted or a file failed, 2 a wrong command line, a\n"
+    "refused value or an existing output file.\n"
     "\n"
     "--crs FILE reads the projection parameter file FILE and prints its\n"
     "coordinate system as one PROJ definition, in metres, for GDAL, GRASS or\n"
@@ -45,11 +59,15 @@ constexpr std::string_view kHelp =
     "and every key press is one line of standard input, and the screen text\n"
     "goes to standard output as plain lines. For example:\n"
     "  quintaro < MAP.answers > MAP.log\n"
+    "When an output file exists, the next line is taken as the answer to the\n"
+    "overwrite question (an answer such as NORTHFIELD ends the run, and nothing\n"
+    "is converted): a script is safer with --convert, which asks nothing.\n"
     "\n"
     "Exit status:\n"
     "  0    normal end (an empty database name, or an overwrite declined)\n"
     "  1    the run stopped on a file failure (--crs: no definition)\n"
-    "  2    the input ended before the run did, or a wrong argument\n"
+    "  2    the input ended before the run did, or a wrong argument (--convert:\n"
+    "       also a refused value or an existing output file)\n"
     "  3    a normal end, but a database was damaged: a file ends before a\n"
     "       record it should hold (each was reported)\n"
     "  130  interrupted (Ctrl-C)\n"
@@ -61,6 +79,7 @@ constexpr const char* kUnknownArgumentFormat = "quintaro: unknown argument '%s'\
 constexpr const char* kTooManyArguments = "quintaro: too many arguments\n";
 constexpr const char* kShortUsage =
     "Usage: quintaro (no arguments: the dialogue asks for everything)\n"
+    "       quintaro --convert [OPTION]... NAME\n"
     "       quintaro --crs FILE\n"
     "       quintaro --check [--json] [--kind G|C] NAME...\n"
     "       quintaro --help | --version\n";
@@ -78,9 +97,13 @@ constexpr std::string_view kCannotWrite = "THE DEFINITION CANNOT BE WRITTEN TO S
 constexpr const char* kCheckUsage = "Usage: quintaro --check [--json] [--kind G|C] NAME...\n";
 constexpr const char* kCheckUnknownOptionFormat = "quintaro: --check: unknown option '%s'\n";
 constexpr const char* kCheckReasonFormat = "quintaro: %s\n";
-// How a database whose index does not say its kind is given one, after the
-// check's words for it.
-constexpr std::string_view kCheckKindHint = "give --kind G or --kind C";
+constexpr std::string_view kCheckIndexEndsBeforeHeader = "the index file ends before its header";
+constexpr std::string_view kCheckCoordinatesEndBeforeCorners =
+    "the coordinate file ends before its map corners";
+constexpr std::string_view kCheckNoKind =
+    "the index does not say whether the database is geodetic or Cartesian: give --kind G "
+    "or --kind C";
+constexpr std::string_view kCheckCannot = ": cannot ";
 constexpr std::string_view kCheckUnreadableLine = "unreadable: ";
 constexpr std::string_view kCheckGeodetic = "geodetic";
 constexpr std::string_view kCheckCartesian = "Cartesian";

@@ -24,12 +24,6 @@ class FolderListing {
   // Whether `name` exists although Names() shows no entry equal to it
   // ignoring case: a listing that is not the whole folder.
   virtual bool ExistsUnlisted(const std::string& /*name*/) { return false; }
-  // The entries among which those equal to `name` ignoring case are to be
-  // looked for, in the order of Names(): all of them, unless the listing
-  // keeps its names by case-folded key and can give the few that may match.
-  virtual std::span<const std::string> CaseCandidates(const std::string& /*name*/) {
-    return Names();
-  }
   // The path of the entry `name` of the folder.
   virtual std::string PathOf(const std::string& name) const = 0;
 };

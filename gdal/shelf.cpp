@@ -49,8 +49,8 @@ Shelf::Shelf(std::string folder, ShelfOptions options, std::vector<mapdb::ShelfD
     member.number = ++number;
     member.indexPath = PathIn(folder, database.index.path);
     member.coordinatePath = PathIn(folder, database.coordinates.path);
-    if (database.parameters.Exists()) {
-      member.parametersPath = PathIn(folder, database.parameters.path);
+    if (database.parameters) {
+      member.parametersPath = PathIn(folder, *database.parameters);
     } else {
       member.parametersPath = options_.parameters;
     }
@@ -138,6 +138,12 @@ void Shelf::ReadSystem(ShelfMember& member) {
 }
 
 const mapdb::CheckReport& Shelf::Report(ShelfMember& member) {
+  const mapdb::ShelfDatabase& listed = member.listed;
+  for (const mapdb::NameLookup* file : {&listed.index, &listed.coordinates}) {
+    if (!member.report && file->found == mapdb::NameLookup::Found::kSeveral) {
+      member.report = mapdb::SeveralFilesReport(listed.name, file->first, file->second);
+    }
+  }
   if (!member.report) {
     member.report = CheckShelfDatabase(member.listed.name, member.indexPath,
                                        member.coordinatePath, member.listed.index.path,
@@ -157,7 +163,7 @@ std::shared_ptr<Dataset> Shelf::Open(ShelfMember& member) {
       messages_.Give(member.listed.name, CE_Warning,
                      missing.found == mapdb::NameLookup::Found::kSeveral
                          ? missing.first + " and " + missing.second +
-                               " both name one file of the database: neither is read"
+                               " both match one file of the database: neither is read"
                          : missing.path + " is missing: a database is both files, NAME.NDX "
                                           "and NAME.LSF");
       return nullptr;

@@ -33,20 +33,20 @@ std::string SomeNames(const std::vector<std::string>& names) {
 }
 
 // The shelf's files as one listing of the folder (and its subfolders).
-std::optional<std::vector<mapdb::ShelfFile>> ListShelf(const std::string& folder,
-                                                       bool recursive) {
+std::optional<std::vector<mapdb::ShelfEntry>> ListShelf(const std::string& folder,
+                                                        bool recursive) {
   VSIDIR* dir = VSIOpenDir(folder.c_str(), recursive ? -1 : 0, nullptr);
   if (dir == nullptr) return std::nullopt;
-  std::vector<mapdb::ShelfFile> files;
+  std::vector<mapdb::ShelfEntry> entries;
   while (const VSIDIREntry* entry = VSIGetNextDirEntry(dir)) {
-    if (entry->bModeKnown && VSI_ISDIR(entry->nMode)) continue;
-    mapdb::ShelfFile file;
-    file.path = entry->pszName;
-    if (entry->bSizeKnown) file.size = static_cast<std::uint64_t>(entry->nSize);
-    files.push_back(std::move(file));
+    mapdb::ShelfEntry e;
+    e.path = entry->pszName;
+    e.folder = entry->bModeKnown && VSI_ISDIR(entry->nMode);
+    if (entry->bSizeKnown && !e.folder) e.size = static_cast<std::uint64_t>(entry->nSize);
+    entries.push_back(std::move(e));
   }
   VSICloseDir(dir);
-  return files;
+  return entries;
 }
 
 }  // namespace
@@ -96,9 +96,9 @@ bool ShelfDataset::Load(const std::string& folder, CSLConstList options, bool fo
     }
     return false;
   };
-  std::optional<std::vector<mapdb::ShelfFile>> files = ListShelf(folder, o.recursive);
-  if (!files) return decline();
-  std::vector<mapdb::ShelfDatabase> databases = mapdb::ShelfDatabases(*files);
+  std::optional<std::vector<mapdb::ShelfEntry>> entries = ListShelf(folder, o.recursive);
+  if (!entries) return decline();
+  std::vector<mapdb::ShelfDatabase> databases = mapdb::ShelfDatabases(*entries, o.recursive);
   if (std::none_of(databases.begin(), databases.end(),
                    [](const mapdb::ShelfDatabase& d) { return d.Paired(); })) {
     return decline();

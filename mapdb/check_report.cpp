@@ -16,6 +16,7 @@ constexpr std::string_view kCoordinatesEndBeforeCorners =
 constexpr std::string_view kNoKind =
     "the index does not say whether the database is geodetic or Cartesian";
 constexpr std::string_view kCannot = ": cannot ";
+constexpr std::string_view kSeveral = " both match one file of the database: neither is read";
 
 enum Key {
   kDatabaseKey,
@@ -102,6 +103,15 @@ CheckReport CheckDatabase(std::string database, std::string indexPath,
   return r;
 }
 
+CheckReport SeveralFilesReport(std::string database, std::string first, std::string second) {
+  CheckReport r;
+  r.database = std::move(database);
+  r.unreadable = Unreadable::kSeveralFiles;
+  r.several[0] = std::move(first);
+  r.several[1] = std::move(second);
+  return r;
+}
+
 std::string ReasonText(const CheckReport& r, std::string_view kindHint) {
   switch (r.unreadable) {
     case Unreadable::kNone:
@@ -118,6 +128,8 @@ std::string ReasonText(const CheckReport& r, std::string_view kindHint) {
       return r.coordinatePath + ": " + std::string(kCoordinatesEndBeforeCorners);
     case Unreadable::kNoKind:
       return r.indexPath + ": " + std::string(kNoKind) + ": " + std::string(kindHint);
+    case Unreadable::kSeveralFiles:
+      return r.several[0] + " and " + r.several[1] + std::string(kSeveral);
   }
   return "";
 }

@@ -38,6 +38,7 @@ enum class Unreadable {
   kIndexEndsBeforeHeader,        // the index file lacks record 1
   kCoordinatesEndBeforeCorners,  // the coordinate file lacks records 1 to 5
   kNoKind,                       // the index does not say the kind, none was given
+  kSeveralFiles,                 // two entries match one file's name (several below)
 };
 
 // The two files of one database as a check reads them.
@@ -62,6 +63,7 @@ struct CheckReport {
   DatabaseCheck check;                // the items and points; known unless unreadable
   Unreadable unreadable = Unreadable::kNone;
   files::FileFailure failure{0, "", files::Operation::kOpen};  // kFileFailure
+  std::string several[2];                                      // kSeveralFiles
 };
 
 // Checks the database whose files are `files` (named `indexPath` and
@@ -71,6 +73,10 @@ struct CheckReport {
 CheckReport CheckDatabase(std::string database, std::string indexPath,
                           std::string coordinatePath, CheckedFiles& files,
                           std::optional<DatabaseKind> givenKind);
+
+// The report of a database that is not checked: two entries (`first`,
+// `second`) match the name of one of its files ignoring case.
+CheckReport SeveralFilesReport(std::string database, std::string first, std::string second);
 
 // Why `report` is unreadable, in words; "" when it is not. `kindHint` is
 // how the view is told the kind ("give --kind G or --kind C"), added to the

@@ -25,10 +25,6 @@ constexpr std::string_view kCoordinateExtension = ".LSF";
 
 enum class DatabaseFile { kIndex, kCoordinates };
 
-// The names a database's projection-parameter file has beside it, in the
-// order they are looked for: NAME.prj, then NAME.par (in any case).
-constexpr std::string_view kParameterExtensions[] = {".prj", ".par"};
-
 // The file of a database that a file name names by its extension, in any
 // case ("roads.ndx", "ROADS.Lsf"); nullopt for any other name.
 std::optional<DatabaseFile> DatabaseFileOf(std::string_view fileName);
@@ -38,6 +34,10 @@ std::optional<DatabaseFile> DatabaseFileOf(std::string_view fileName);
 // has no upper-case letter ("map.ndx" gives "map.lsf", "MAP.Ndx" gives
 // "MAP.LSF").
 std::string PartnerName(std::string_view fileName);
+
+// Whether two names are equal ignoring case (ASCII letters, whatever the
+// locale).
+bool EqualIgnoringCase(std::string_view a, std::string_view b);
 
 // The entries of a listing that equal `name` ignoring case.
 struct NameMatches {
@@ -75,16 +75,22 @@ struct DatabaseFileLookup {
 };
 DatabaseFileLookup FindDatabaseFiles(files::FolderListing& folder, const std::string& name);
 
+// The extensions of a projection parameter file kept beside a database,
+// in the order they are looked for; a file found may have them in any case.
+constexpr std::string_view kParameterExtensions[] = {".prj", ".par"};
+
+// The parameter file beside database `base` in `folder`: BASE.prj, else
+// BASE.par. Each is taken as given when the folder holds it, else as the
+// first in byte order of the entries equal to it ignoring case (a
+// parameter file is only pointed out, never read here, so several
+// candidates do not make the database's files unclear). nullopt when there
+// is none.
+std::optional<std::string> FindParameterFile(files::FolderListing& folder, std::string_view base);
+
 // The other file of the pair of `fileName`, a file of `folder` that names
 // one of a database's files by its extension: PartnerName looked up by
 // FindName (the GDAL driver's way, from either file). When it is not
 // found, its path is the one PartnerName forms: the missing file.
 NameLookup FindPartner(files::FolderListing& folder, std::string_view fileName);
-
-// The parameter file of the database NAME in `folder`: NAME.prj, else
-// NAME.par, each looked up by FindName (so two entries that both equal a
-// name ignoring case give none of them). Exists() false when neither is
-// found.
-NameLookup FindParameterFile(files::FolderListing& folder, const std::string& name);
 
 }  // namespace quintaro::mapdb

@@ -444,7 +444,7 @@ print("read", len(fids))
 def test_ten_thousand_databases_read_under_256_open_files(make_dorva, plugin_dir, tmp_path):
     big = tmp_path / "big"
     big.mkdir()
-    run([make_dorva, "--shelf", TEN_THOUSAND, ITEMS, POINTS, big])
+    run([make_dorva, "--sheets", TEN_THOUSAND, ITEMS, POINTS, big])
     env = dict(os.environ, GDAL_DRIVER_PATH=str(plugin_dir))
     result = subprocess.run(
         ["sh", "-c", 'ulimit -n 256 && exec "$0" -c "$1" "$2" "$3" "$4"', sys.executable,

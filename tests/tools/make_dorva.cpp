@@ -8,11 +8,12 @@
 //       ITEMS vector items of POINTS points each (type codes 1 to 99 in
 //       turn), written as they are generated: 400 items of 5000 points make
 //       a database of two million points without holding it in memory.
-//   make_dorva --shelf COUNT ITEMS POINTS [--parameters FILE] OUT_DIR
-//       a shelf of COUNT such databases in OUT_DIR, S00001 to S<COUNT>, in
-//       one process: odd numbers Cartesian, even ones geodetic, each on a
-//       sheet of its own, and beside every geodetic one a copy of the
-//       parameter file FILE as NAME.prj when it is given.
+//   make_dorva --sheets COUNT ITEMS POINTS [--parameters FILE] OUT_DIR
+//       a map series of COUNT such databases in OUT_DIR, S00001 to
+//       S<COUNT>, in one process: odd numbers Cartesian, even ones
+//       geodetic, each on a sheet of its own beside the one before, and
+//       beside every geodetic one a copy of the parameter file FILE as
+//       NAME.prj when it is given.
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +42,7 @@ int Usage() {
       "usage: make_dorva DESCRIPTION OUT/NAME\n"
       "       make_dorva --geodetic-lines ITEMS POINTS [--center LON LAT] OUT/NAME\n"
       "       make_dorva --cartesian-lines ITEMS POINTS [--center X Y] OUT/NAME\n"
-      "       make_dorva --shelf COUNT ITEMS POINTS [--parameters FILE] OUT_DIR\n",
+      "       make_dorva --sheets COUNT ITEMS POINTS [--parameters FILE] OUT_DIR\n",
       stderr);
   return kExitUsage;
 }
@@ -90,7 +91,7 @@ void WriteLines(bool geodetic, long long items, long long points, double centre1
   writer.Finish();
 }
 
-// The sheets of a generated shelf: geodetic ones a degree apart in a band
+// The sheets of a generated series: geodetic ones a degree apart in a band
 // of kGeodeticColumns around 105 W (where the transverse Mercator of the
 // benchmarks' parameter file holds), Cartesian ones side by side.
 constexpr long long kGeodeticColumns = 5;
@@ -100,7 +101,7 @@ constexpr double kFirstLatitude = 20.0;
 constexpr long long kCartesianColumns = 100;
 constexpr double kCartesianStep = 2 * kCartesianHalfSide;
 
-int WriteShelf(long long count, long long items, long long points, const std::string& parameters,
+int WriteSheets(long long count, long long items, long long points, const std::string& parameters,
                const std::string& folder) {
   std::string parameterText;
   if (!parameters.empty()) {
@@ -160,7 +161,7 @@ int main(int argc, char** argv) {
       WriteLines(geodetic, items, points, centre1, centre2, argv[argc - 1]);
       return 0;
     }
-    if (first == "--shelf") {
+    if (first == "--sheets") {
       long long count = 0;
       long long items = 0;
       long long points = 0;
@@ -174,7 +175,7 @@ int main(int argc, char** argv) {
         if (std::string(argv[5]) != "--parameters") return Usage();
         parameters = argv[6];
       }
-      return WriteShelf(count, items, points, parameters, argv[argc - 1]);
+      return WriteSheets(count, items, points, parameters, argv[argc - 1]);
     }
     if (argc != 3 || first.empty() || first[0] == '-') return Usage();
     std::ifstream in(argv[1], std::ios::binary);
