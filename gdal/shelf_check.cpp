@@ -3,8 +3,11 @@
 
 #include <cerrno>
 
+#include "cpl_port.h"
 #include "cpl_vsi.h"
 #include "files/byte_source.h"
+#include "files/channel_source.h"
+#include "files/channels.h"
 #include "files/failures.h"
 
 namespace quintaro::gdal {
@@ -70,6 +73,34 @@ class VsiCheckedFiles final : public mapdb::CheckedFiles {
   ThrowingSource& coordinates_;
 };
 
+// The files of a database on the file system, on the channels that --check
+// reads them on: the same opens and reads, the same failures.
+class ChannelCheckedFiles final : public mapdb::CheckedFiles {
+ public:
+  static constexpr int kIndexChannel = 2;
+  static constexpr int kCoordinateChannel = 3;
+
+  ChannelCheckedFiles(const std::string& indexPath, const std::string& coordinatePath)
+      : indexPath_(indexPath), coordinatePath_(coordinatePath) {}
+  void Open() override {
+    channels_.OpenRandom(kIndexChannel, indexPath_);
+    channels_.OpenRandom(kCoordinateChannel, coordinatePath_);
+  }
+  files::ByteSource& Index() override { return index_; }
+  files::ByteSource& Coordinates() override { return coordinates_; }
+
+ private:
+  const std::string& indexPath_;
+  const std::string& coordinatePath_;
+  files::Channels channels_;
+  files::ChannelSource index_{channels_, kIndexChannel};
+  files::ChannelSource coordinates_{channels_, kCoordinateChannel};
+};
+
+// A path of GDAL's virtual file systems (/vsizip/, /vsimem/, ...), which
+// only VSI reads.
+bool Virtual(const std::string& path) { return STARTS_WITH(path.c_str(), "/vsi"); }
+
 }  // namespace
 
 mapdb::CheckReport CheckShelfDatabase(const std::string& database,
@@ -78,10 +109,19 @@ mapdb::CheckReport CheckShelfDatabase(const std::string& database,
                                       const std::string& indexName,
                                       const std::string& coordinateName,
                                       std::optional<mapdb::DatabaseKind> givenKind) {
-  ThrowingSource index(indexPath, indexName);
-  ThrowingSource coordinates(coordinatePath, coordinateName);
-  VsiCheckedFiles files(index, coordinates);
-  return mapdb::CheckDatabase(database, indexName, coordinateName, files, givenKind);
+  if (Virtual(indexPath) || Virtual(coordinatePath)) {
+    ThrowingSource index(indexPath, indexName);
+    ThrowingSource coordinates(coordinatePath, coordinateName);
+    VsiCheckedFiles files(index, coordinates);
+    return mapdb::CheckDatabase(database, indexName, coordinateName, files, givenKind);
+  }
+  ChannelCheckedFiles files(indexPath, coordinatePath);
+  mapdb::CheckReport report =
+      mapdb::CheckDatabase(database, indexName, coordinateName, files, givenKind);
+  // The channels name a file by its path; the report by its name in the shelf.
+  if (report.failure.fileName == indexPath) report.failure.fileName = indexName;
+  if (report.failure.fileName == coordinatePath) report.failure.fileName = coordinateName;
+  return report;
 }
 
 }  // namespace quintaro::gdal

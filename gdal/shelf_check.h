@@ -1,6 +1,8 @@
-// A database of a shelf checked through VSI as --check checks one
+// A database of a shelf checked as --check checks one
 // (mapdb/check_report.h): its two files read by sources that throw the
-// file layer's failures, named in the report relative to the shelf.
+// file layer's failures, named in the report relative to the shelf. Files
+// of the file system are read on the channels --check reads them on, the
+// files of GDAL's virtual file systems through VSI.
 #pragma once
 
 #include <optional>

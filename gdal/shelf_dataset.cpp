@@ -10,6 +10,7 @@
 #include "cpl_vsi.h"
 #include "format/upper.h"
 #include "gdal/printable.h"
+#include "mapdb/database_files.h"
 
 namespace quintaro::gdal {
 
@@ -32,20 +33,52 @@ std::string SomeNames(const std::vector<std::string>& names) {
   return text;
 }
 
-// The shelf's files as one listing of the folder (and its subfolders).
+// Whether a name is one that only files of a database have (an index,
+// coordinate or parameter file's), which the listing need not ask about.
+bool DatabaseFileName(const std::string& name) {
+  if (mapdb::DatabaseFileOf(name)) return true;
+  for (const std::string_view extension : mapdb::kParameterExtensions) {
+    if (name.size() > extension.size() &&
+        mapdb::EqualIgnoringCase(std::string_view(name).substr(name.size() - extension.size()),
+                                 extension)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The entries of `folder` (relative to the shelf: "" or ending in '/'),
+// from one listing; with `recursive`, those of its subfolders too. Only a
+// name that no database's file has is asked whether it is a folder, and
+// only to go into it. false when the shelf itself cannot be listed.
+bool ListFolder(const std::string& shelf, const std::string& folder, bool recursive,
+                std::vector<mapdb::ShelfEntry>& entries) {
+  const std::string path = folder.empty() ? shelf : shelf + "/" + folder.substr(0, folder.size() - 1);
+  const CPLStringList names(VSIReadDirEx(path.c_str(), 0));
+  if (names.List() == nullptr) {
+    // An empty folder, or none at all.
+    VSIStatBufL st;
+    return !folder.empty() || (VSIStatL(path.c_str(), &st) == 0 && VSI_ISDIR(st.st_mode));
+  }
+  for (int i = 0; i < names.Count(); ++i) {
+    const std::string name = names[i];
+    if (name == "." || name == "..") continue;
+    mapdb::ShelfEntry entry;
+    entry.path = folder + name;
+    if (recursive && !DatabaseFileName(name)) {
+      VSIStatBufL st;
+      entry.folder = VSIStatL((path + "/" + name).c_str(), &st) == 0 && VSI_ISDIR(st.st_mode);
+    }
+    entries.push_back(std::move(entry));
+    if (entries.back().folder) ListFolder(shelf, entries.back().path + "/", recursive, entries);
+  }
+  return true;
+}
+
 std::optional<std::vector<mapdb::ShelfEntry>> ListShelf(const std::string& folder,
                                                         bool recursive) {
-  VSIDIR* dir = VSIOpenDir(folder.c_str(), recursive ? -1 : 0, nullptr);
-  if (dir == nullptr) return std::nullopt;
   std::vector<mapdb::ShelfEntry> entries;
-  while (const VSIDIREntry* entry = VSIGetNextDirEntry(dir)) {
-    mapdb::ShelfEntry e;
-    e.path = entry->pszName;
-    e.folder = entry->bModeKnown && VSI_ISDIR(entry->nMode);
-    if (entry->bSizeKnown && !e.folder) e.size = static_cast<std::uint64_t>(entry->nSize);
-    entries.push_back(std::move(e));
-  }
-  VSICloseDir(dir);
+  if (!ListFolder(folder, "", recursive, entries)) return std::nullopt;
   return entries;
 }
 
