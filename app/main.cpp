@@ -1,6 +1,7 @@
 // quintaro: converts DORVA map databases into GRASS digit, attribute and
 // site files.
 #include <cstdio>
+#include <span>
 #include <string_view>
 
 #include "app/check_command.h"
@@ -8,6 +9,7 @@
 #include "app/texts.h"
 #include "console/backends.h"
 #include "console/terminal.h"
+#include "driver/convert_run.h"
 #include "driver/driver.h"
 #include "files/channels.h"
 
@@ -32,6 +34,9 @@ int main(int argc, char** argv) {
     }
     if (argc >= 2 && arg == "--check") {
       return quintaro::app::CheckDatabases(argc - 2, argv + 2);
+    }
+    if (arg == "--convert") {
+      return quintaro::driver::ConvertCommand(std::span<char* const>(argv + 2, argv + argc));
     }
     if (argc == 3 && arg == "--crs") {
       return quintaro::app::PrintCrsDefinition(argv[2]);

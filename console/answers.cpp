@@ -26,14 +26,24 @@ std::string_view TrimBlanks(std::string_view s) {
 using format::DecimalNumber;
 
 // A numeric answer: the number's grammar with blanks around it. false: not
-// a number.
-bool ParseNumber(std::string_view line, DecimalNumber& number) {
-  return format::ParseDecimal(TrimBlanks(line), number);
+// a number (a comma makes the line two fields, which is not one either).
+bool ParseNumber(std::string_view line, DecimalNumber& number, Refusal* why) {
+  if (format::ParseDecimal(TrimBlanks(line), number)) return true;
+  if (why != nullptr) {
+    *why = line.find(',') != std::string_view::npos ? Refusal::kCommaOutsideQuotes
+                                                    : Refusal::kNotANumber;
+  }
+  return false;
+}
+
+ParseStatus Refuse(ParseStatus status, Refusal reason, Refusal* why) {
+  if (why != nullptr) *why = reason;
+  return status;
 }
 
 }  // namespace
 
-ParseStatus ParseTextAnswer(std::string_view line, std::string& answer) {
+ParseStatus ParseTextAnswer(std::string_view line, std::string& answer, Refusal* why) {
   std::size_t i = 0;
   while (i < line.size() && IsBlank(line[i])) ++i;
   if (i < line.size() && line[i] == '"') {
@@ -43,25 +53,27 @@ ParseStatus ParseTextAnswer(std::string_view line, std::string& answer) {
       return ParseStatus::kOk;
     }
     for (std::size_t j = close + 1; j < line.size(); ++j) {
-      if (!IsBlank(line[j])) return ParseStatus::kRedo;
+      if (!IsBlank(line[j])) return Refuse(ParseStatus::kRedo, Refusal::kTextAfterQuote, why);
     }
     answer.assign(line.substr(i + 1, close - i - 1));
     return ParseStatus::kOk;
   }
   std::string_view rest = line.substr(i);
-  if (rest.find(',') != std::string_view::npos) return ParseStatus::kRedo;
+  if (rest.find(',') != std::string_view::npos) {
+    return Refuse(ParseStatus::kRedo, Refusal::kCommaOutsideQuotes, why);
+  }
   while (!rest.empty() && IsBlank(rest.back())) rest.remove_suffix(1);
   answer.assign(rest);
   return ParseStatus::kOk;
 }
 
-ParseStatus ParseIntegerAnswer(std::string_view line, std::int16_t& answer) {
+ParseStatus ParseIntegerAnswer(std::string_view line, std::int16_t& answer, Refusal* why) {
   if (TrimBlanks(line).empty()) {
     answer = 0;
     return ParseStatus::kOk;
   }
   DecimalNumber number;
-  if (!ParseNumber(line, number)) return ParseStatus::kRedo;
+  if (!ParseNumber(line, number, why)) return ParseStatus::kRedo;
   const int count = static_cast<int>(number.digits.size());
   if (count == 0) {
     answer = 0;
@@ -70,7 +82,7 @@ ParseStatus ParseIntegerAnswer(std::string_view line, std::int16_t& answer) {
   // Digits before the point: count + exponent.
   const int wholeDigits = count + number.exponent;
   constexpr int kMaxWholeDigits = 5;  // 32768 has five
-  if (wholeDigits > kMaxWholeDigits) return ParseStatus::kOverflow;
+  if (wholeDigits > kMaxWholeDigits) return Refuse(ParseStatus::kOverflow, Refusal::kTooLarge, why);
   long whole = 0;
   for (int i = 0; i < wholeDigits; ++i) {
     whole = whole * 10 + (i < count ? number.digits[static_cast<std::size_t>(i)] - '0' : 0);
@@ -92,19 +104,19 @@ ParseStatus ParseIntegerAnswer(std::string_view line, std::int16_t& answer) {
   const long value = number.negative ? -whole : whole;
   if (value < std::numeric_limits<std::int16_t>::min() ||
       value > std::numeric_limits<std::int16_t>::max()) {
-    return ParseStatus::kOverflow;
+    return Refuse(ParseStatus::kOverflow, Refusal::kTooLarge, why);
   }
   answer = static_cast<std::int16_t>(value);
   return ParseStatus::kOk;
 }
 
-ParseStatus ParseSingleAnswer(std::string_view line, float& answer) {
+ParseStatus ParseSingleAnswer(std::string_view line, float& answer, Refusal* why) {
   if (TrimBlanks(line).empty()) {
     answer = 0.0f;
     return ParseStatus::kOk;
   }
   DecimalNumber number;
-  if (!ParseNumber(line, number)) return ParseStatus::kRedo;
+  if (!ParseNumber(line, number, why)) return ParseStatus::kRedo;
   if (number.digits.empty()) {
     answer = 0.0f;
     return ParseStatus::kOk;
@@ -117,49 +129,49 @@ ParseStatus ParseSingleAnswer(std::string_view line, float& answer) {
   if (r.ec == std::errc::result_out_of_range) {
     // Too small underflows to zero; too large is an overflow.
     const long magnitude = static_cast<long>(number.digits.size()) + number.exponent;
-    if (magnitude > 0) return ParseStatus::kOverflow;
+    if (magnitude > 0) return Refuse(ParseStatus::kOverflow, Refusal::kTooLarge, why);
     value = 0.0f;
   } else if (r.ec != std::errc()) {
-    return ParseStatus::kRedo;
+    return Refuse(ParseStatus::kRedo, Refusal::kNotANumber, why);
   }
   answer = number.negative ? -value : value;
   if (answer == 0.0f) answer = 0.0f;  // no negative zero
   return ParseStatus::kOk;
 }
 
-namespace {
-
-template <typename T, typename Parse>
-T Ask(Console& console, std::string_view prompt, bool lineEndAfter, Parse parse) {
+void AskUntilTaken(Console& console, std::string_view prompt, bool lineEndAfter,
+                   const AnswerRule& take) {
   for (;;) {
     console.Write(prompt);
     const std::optional<std::string> line = console.ReadLine(lineEndAfter);
     if (!line) throw InputEnded{std::string(prompt)};
-    T value{};
-    const ParseStatus status = parse(*line, value);
-    if (status == ParseStatus::kOk) return value;
+    const ParseStatus status = take(*line);
+    if (status == ParseStatus::kOk) return;
     if (console.Screen().Column() != 1) console.LineEnd();
     if (status == ParseStatus::kOverflow) console.WriteLine(kOverflowText);
     console.WriteLine(kRedoText);
   }
 }
 
-}  // namespace
-
 std::string AskText(Console& console, std::string_view prompt, bool lineEndAfter) {
-  return Ask<std::string>(console, prompt, lineEndAfter,
-                          [](std::string_view l, std::string& v) { return ParseTextAnswer(l, v); });
+  std::string answer;
+  AskUntilTaken(console, prompt, lineEndAfter,
+                [&](std::string_view line) { return ParseTextAnswer(line, answer); });
+  return answer;
 }
 
 std::int16_t AskInteger(Console& console, std::string_view prompt) {
-  return Ask<std::int16_t>(console, prompt, true, [](std::string_view l, std::int16_t& v) {
-    return ParseIntegerAnswer(l, v);
-  });
+  std::int16_t answer = 0;
+  AskUntilTaken(console, prompt, true,
+                [&](std::string_view line) { return ParseIntegerAnswer(line, answer); });
+  return answer;
 }
 
 float AskSingle(Console& console, std::string_view prompt) {
-  return Ask<float>(console, prompt, true,
-                    [](std::string_view l, float& v) { return ParseSingleAnswer(l, v); });
+  float answer = 0.0f;
+  AskUntilTaken(console, prompt, true,
+                [&](std::string_view line) { return ParseSingleAnswer(line, answer); });
+  return answer;
 }
 
 void WaitForKey(Console& console, std::string_view what) {

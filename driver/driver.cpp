@@ -34,6 +34,7 @@ std::string_view OperationVerb(files::Operation operation) {
     case files::Operation::kWrite: return texts::kWriting;
     case files::Operation::kClose: return texts::kClosing;
     case files::Operation::kDelete: return texts::kDeleting;
+    case files::Operation::kRename: return texts::kRenaming;
   }
   return texts::kUsing;
 }

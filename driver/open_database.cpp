@@ -67,7 +67,7 @@ void ShowUnreadable(console::Console& console, mapdb::HeaderStatus problem) {
 
 OpenedDatabase OpenDatabase(files::Channels& channels, console::Console& console,
                             const std::string& databaseName, files::ByteSource& index,
-                            files::ByteSource& coordinates) {
+                            files::ByteSource& coordinates, const UntoldKind& untold) {
   // Shown and looked for as typed; the file actually opened may differ in
   // case, and a name not found is opened as typed (which says it is missing).
   const std::string indexName = databaseName + std::string(mapdb::kIndexExtension);
@@ -82,6 +82,7 @@ OpenedDatabase OpenDatabase(files::Channels& channels, console::Console& console
     console.WriteLine(std::string(texts::kNotFound) + name);
     OpenedDatabase missing;
     missing.outcome = OpenOutcome::kMissing;
+    missing.missingFile = name;
     return missing;
   };
   auto unreadable = [&](mapdb::HeaderStatus problem) {
@@ -104,8 +105,14 @@ OpenedDatabase OpenDatabase(files::Channels& channels, console::Console& console
 
   mapdb::Opened<mapdb::DatabaseIndex> indexRead = mapdb::ReadIndexHeader(index, coordinates);
   if (indexRead.status != mapdb::HeaderStatus::kRead) return unreadable(indexRead.status);
-  const std::optional<mapdb::DatabaseKind> told = indexRead.next->Header().Kind();
-  const mapdb::DatabaseKind kind = told ? *told : AskKind(console);
+  std::optional<mapdb::DatabaseKind> told = indexRead.next->Header().Kind();
+  if (!told) told = untold.ask ? AskKind(console) : untold.given;
+  if (!told) {
+    OpenedDatabase untoldKind;
+    untoldKind.outcome = OpenOutcome::kKindUntold;
+    return untoldKind;
+  }
+  const mapdb::DatabaseKind kind = *told;
 
   try {
     channels.OpenRandom(kCoordinateChannel, coordinatePath);

@@ -22,24 +22,33 @@ enum class OpenOutcome {
   kMissing,     // "FILE NOT FOUND: " and the file's name were written
   kUnreadable,  // a file does not hold its header or corners: the reason
                 // and "RETURNING TO ALLOW RE-ENTRY." were written
+  kKindUntold,  // the index does not tell the kind, and none was given
+};
+
+// Where the kind of a database comes from when its index does not tell it:
+// the operator's answer, or a kind given beforehand (when there is one).
+struct UntoldKind {
+  bool ask = true;
+  std::optional<mapdb::DatabaseKind> given;  // when not asked
 };
 
 struct OpenedDatabase {
   OpenOutcome outcome = OpenOutcome::kMissing;
   std::optional<mapdb::Database> database;  // kOpened: its header read
+  std::string missingFile;                   // kMissing: the name shown
   mapdb::HeaderStatus problem = mapdb::HeaderStatus::kRead;  // kUnreadable: why
 };
 
 // Opens NAME.NDX on channel 2 and NAME.LSF on channel 3 (read only, each
 // name matched ignoring case when it does not exist as typed) and reads
 // them through the database model over `index` and `coordinates`, sources
-// over those two channels: the index header, the kind (asking the operator
+// over those two channels: the index header, the kind (as `untold` says
 // when the index does not tell it), the title and the corners. Unless it
 // is kOpened, nothing is left open. Other failures throw
 // files::FileFailure.
 OpenedDatabase OpenDatabase(files::Channels& channels, console::Console& console,
                             const std::string& databaseName, files::ByteSource& index,
-                            files::ByteSource& coordinates);
+                            files::ByteSource& coordinates, const UntoldKind& untold = {});
 
 // The two lines after a database that cannot be read.
 void ShowUnreadable(console::Console& console, mapdb::HeaderStatus problem);

@@ -95,6 +95,7 @@ constexpr std::string_view kReading = "READING";
 constexpr std::string_view kWriting = "WRITING";
 constexpr std::string_view kClosing = "CLOSING";
 constexpr std::string_view kDeleting = "DELETING";
+constexpr std::string_view kRenaming = "RENAMING";
 constexpr std::string_view kUsing = "USING";
 constexpr std::string_view kHitKeyToReturn = "Hit any key to return to system";
 // On standard error when the answers end before the run does (printf form).

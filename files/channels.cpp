@@ -6,9 +6,11 @@
 // RandomReader. A channel is exactly one of them.
 #include "files/channels.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -63,13 +65,13 @@ const std::string& Channels::FileName(int channel) const {
 }
 
 template <typename Kind>
-void Channels::Open(int channel, const std::string& fileName) {
+void Channels::Open(int channel, const std::string& fileName, const OpenRequest& request) {
   if (!ValidChannel(channel)) Fail(kBadFileNameOrNumber, fileName, Operation::kOpen);
   if (!UsableName(fileName)) Fail(kBadFileName, fileName, Operation::kOpen);
   if (channels_[channel]) Fail(kFileAlreadyOpen, fileName, Operation::kOpen);
   Hook(channel).Check(Operation::kOpen, fileName, 0);
   channels_[channel] = std::make_unique<Channel>(
-      Channel{Kind(OpenChecked(fileName, Kind::kOpen))});
+      Channel{Kind(OpenChecked(fileName, request))});
 }
 
 void Channels::OpenForReading(int channel, const std::string& fileName) {
@@ -78,6 +80,10 @@ void Channels::OpenForReading(int channel, const std::string& fileName) {
 
 void Channels::OpenForWriting(int channel, const std::string& fileName) {
   Open<WriteBuffer>(channel, fileName);
+}
+
+void Channels::OpenForWritingNew(int channel, const std::string& fileName) {
+  Open<WriteBuffer>(channel, fileName, WriteBuffer::kOpenNew);
 }
 
 void Channels::OpenRandom(int channel, const std::string& fileName) {
@@ -163,6 +169,21 @@ void Channels::Delete(const std::string& fileName) {
   if (!UsableName(fileName)) Fail(kBadFileName, fileName, Operation::kDelete);
   Hook(0).Check(Operation::kDelete, fileName, 0);
   if (::unlink(fileName.c_str()) != 0) FailErrno(errno, fileName, Operation::kDelete);
+}
+
+void Channels::Rename(const std::string& from, const std::string& to, bool replace) {
+  if (!UsableName(from) || !UsableName(to)) Fail(kBadFileName, to, Operation::kRename);
+  Hook(0).Check(Operation::kRename, to, 0);
+  if (replace) {
+    if (::rename(from.c_str(), to.c_str()) != 0) FailErrno(errno, to, Operation::kRename);
+    return;
+  }
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
+  if (errno != EINVAL && errno != ENOSYS) FailErrno(errno, to, Operation::kRename);
+  // A file system that cannot refuse to replace within a rename (a network
+  // one): a hard link is made only where no file is, then the old name goes.
+  if (::link(from.c_str(), to.c_str()) != 0) FailErrno(errno, to, Operation::kRename);
+  if (::unlink(from.c_str()) != 0) FailErrno(errno, from, Operation::kRename);
 }
 
 }  // namespace quintaro::files

@@ -17,6 +17,7 @@
 
 #include "files/failures.h"
 #include "files/fault_check.h"
+#include "files/open_file.h"
 
 namespace quintaro::files {
 
@@ -35,6 +36,9 @@ class Channels {
   void OpenForReading(int channel, const std::string& fileName);
   // Created empty (truncated when it exists), for writing.
   void OpenForWriting(int channel, const std::string& fileName);
+  // Created new, for writing: a name that exists, even as a symbolic link
+  // (never followed), fails the open with kFileAlreadyExists.
+  void OpenForWritingNew(int channel, const std::string& fileName);
   // Random reading (the files of a database); read only, never created.
   // The file must be a regular file.
   void OpenRandom(int channel, const std::string& fileName);
@@ -66,14 +70,20 @@ class Channels {
   const std::string& FileName(int channel) const;
 
   void Delete(const std::string& fileName);
+  // Renames the file `from` to `to`, in one step. With `replace` an
+  // existing `to` is replaced; without it the rename fails with
+  // kFileAlreadyExists when `to` exists (checked in the same step where the
+  // file system can, else by a hard link). The fault hook sees the rename
+  // under the name `to`.
+  void Rename(const std::string& from, const std::string& to, bool replace);
 
   void SetFaultHook(FaultHook hook);
 
  private:
   struct Channel;  // one of the reader and writer kinds, see channels.cpp
-  // Opens `channel` on `fileName` as channel kind `Kind`.
+  // Opens `channel` on `fileName` as channel kind `Kind`, as `request` asks.
   template <typename Kind>
-  void Open(int channel, const std::string& fileName);
+  void Open(int channel, const std::string& fileName, const OpenRequest& request = Kind::kOpen);
   // The channel as kind `Kind`: `op` fails on a channel that is not open,
   // or not open that way.
   template <typename Kind>

@@ -89,6 +89,7 @@ const char* OperationName(Operation op) {
     case Operation::kWrite: return "write";
     case Operation::kClose: return "close";
     case Operation::kDelete: return "delete";
+    case Operation::kRename: return "rename";
   }
   return "";
 }
@@ -96,6 +97,12 @@ const char* OperationName(Operation op) {
 const char* FileFailure::what() const noexcept {
   const char* text = FailureText(code);
   return text[0] != '\0' ? text : "file failure";
+}
+
+std::string DescribeFailure(const FileFailure& failure) {
+  std::string text = FailureText(failure.code);
+  if (text.empty()) text = "error " + std::to_string(failure.code);
+  return failure.fileName + ": cannot " + OperationName(failure.operation) + ": " + text;
 }
 
 void Fail(int16_t code, const std::string& name, Operation op) {

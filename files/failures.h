@@ -36,7 +36,7 @@ const char* FailureText(int code);
 // Maps an errno value reported by Linux to a failure code.
 int16_t FailureCodeFromErrno(int err);
 
-enum class Operation { kOpen, kRead, kWrite, kClose, kDelete };
+enum class Operation { kOpen, kRead, kWrite, kClose, kDelete, kRename };
 const char* OperationName(Operation op);  // "open", "read", ...
 
 // Thrown by every channel operation that fails. what() is the code's text
@@ -50,6 +50,10 @@ struct FileFailure : std::exception {
   std::string fileName;
   Operation operation;
 };
+
+// A failure as one line: the file, the operation and the code's text
+// ("maps/ROADS.DIG: cannot rename: File already exists").
+std::string DescribeFailure(const FileFailure& failure);
 
 // Throw the FileFailure of `op` on `name`: with `code`, or with the code of
 // the errno value `err`.

@@ -1,8 +1,8 @@
 // The fault hook of the channels, and its one check: a test hook consulted
-// before each open, write (each block that leaves a write buffer), close and
-// delete, and before each block read from a file (the refill of a text
-// buffer, a random read; the last argument is then the block's offset in
-// the file). Returning a failure code makes that operation fail with it;
+// before each open, write (each block that leaves a write buffer), close,
+// delete and rename, and before each block read from a file (the refill of
+// a text buffer, a random read; the last argument is then the block's
+// offset in the file). Returning a failure code makes that operation fail with it;
 // returning 0 lets it run.
 #pragma once
 
@@ -19,7 +19,8 @@ using FaultHook = std::function<int16_t(Operation op, int channel,
                                         std::uint64_t bytesWrittenSoFar)>;
 
 // The hook as the operations of one channel consult it (channel 0 for a
-// delete, which has none). Two words, made afresh for each operation.
+// delete or a rename, which have none). Two words, made afresh for each
+// operation.
 class FaultCheck {
  public:
   FaultCheck(const FaultHook& hook, int channel) : hook_(&hook), channel_(channel) {}

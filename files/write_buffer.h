@@ -27,6 +27,10 @@ class WriteBuffer {
  public:
   // Created empty, truncated when it exists.
   static constexpr OpenRequest kOpen{O_WRONLY | O_CREAT | O_TRUNC, 0666, false, FileKind::kAny};
+  // Created new: an existing name (a symbolic link included, which is never
+  // followed) fails the open.
+  static constexpr OpenRequest kOpenNew{O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666, false,
+                                        FileKind::kAny};
 
   explicit WriteBuffer(OpenFile file);
 

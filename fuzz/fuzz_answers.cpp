@@ -1,5 +1,6 @@
-// The answer reader on arbitrary lines: the three parsers never crash, and
-// what they accept is sane and reads back the same way.
+// The answer reader on arbitrary lines: the three parsers never crash, what
+// they accept is sane and reads back the same way, and what they refuse
+// leaves the answer as it was and names its reason.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -16,11 +17,23 @@ using namespace quintaro::console;
 using quintaro::testsupport::ScriptedConsole;
 using quintaro::fuzz::Require;
 
+// A refusal names its reason, and only a refusal does; "too large" is the
+// reason exactly of an overflow.
+void CheckReason(ParseStatus status, Refusal why, std::string_view line) {
+  Require((status == ParseStatus::kOk) == (why == Refusal::kNone),
+          "a reason without a refusal, or a refusal without one", line);
+  Require((status == ParseStatus::kOverflow) == (why == Refusal::kTooLarge),
+          "an overflow's reason is not too large", line);
+}
+
 void CheckText(std::string_view line) {
-  std::string answer;
-  const ParseStatus status = ParseTextAnswer(line, answer);
+  std::string answer = "unchanged";
+  Refusal why = Refusal::kNone;
+  const ParseStatus status = ParseTextAnswer(line, answer, &why);
+  CheckReason(status, why, line);
   Require(status != ParseStatus::kOverflow, "a text answer cannot overflow");
   if (status != ParseStatus::kOk) {
+    Require(answer == "unchanged", "a refused text line changed the answer", line);
     // Refused only for a comma outside quotes or text after a closing quote.
     Require(line.find(',') != std::string_view::npos || line.find('"') != std::string_view::npos,
             "a text line refused without a comma or a quote", line);
@@ -46,8 +59,13 @@ void CheckText(std::string_view line) {
 
 void CheckInteger(std::string_view line) {
   std::int16_t value = 12345;
-  const ParseStatus status = ParseIntegerAnswer(line, value);
-  if (status != ParseStatus::kOk) return;
+  Refusal why = Refusal::kNone;
+  const ParseStatus status = ParseIntegerAnswer(line, value, &why);
+  CheckReason(status, why, line);
+  if (status != ParseStatus::kOk) {
+    Require(value == 12345, "a refused integer line changed the answer", line);
+    return;
+  }
   std::int16_t again = 0;
   const std::string text = std::to_string(value);
   Require(ParseIntegerAnswer(text, again) == ParseStatus::kOk && again == value,
@@ -63,8 +81,13 @@ void CheckInteger(std::string_view line) {
 
 void CheckSingle(std::string_view line) {
   float value = 1.5f;
-  const ParseStatus status = ParseSingleAnswer(line, value);
-  if (status != ParseStatus::kOk) return;
+  Refusal why = Refusal::kNone;
+  const ParseStatus status = ParseSingleAnswer(line, value, &why);
+  CheckReason(status, why, line);
+  if (status != ParseStatus::kOk) {
+    Require(value == 1.5f, "a refused real line changed the answer", line);
+    return;
+  }
   Require(std::isfinite(value), "an accepted real is not finite", line);
   Require(!(value == 0 && std::signbit(value)), "an accepted real is a negative zero", line);
   char text[64];

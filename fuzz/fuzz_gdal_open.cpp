@@ -5,7 +5,8 @@
 // and whether the index or the coordinate file is opened, or their folder
 // as a shelf of one database. Every feature of every layer is read,
 // counted against GetFeatureCount, checked against the extent, and fetched
-// again by its FID; a shelf's catalog holds its one database.
+// again by its FID; every layer's damage figures are the dataset's; a
+// shelf's catalog holds its one database.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -90,6 +91,21 @@ void CheckLayer(OGRLayer* layer, bool geometries = true) {
   Require(none == nullptr, "GetFeature(-1) gave a feature");
 }
 
+// The figures of the header and of the pass over the items, on the dataset
+// and on every layer alike.
+void CheckFigures(GDALDataset& dataset) {
+  for (const char* name : {"ITEM_COUNT", "INDEX_ITEMS", "DAMAGED_ITEMS", "MISSING_POINTS",
+                           "IMPLAUSIBLE_POINTS"}) {
+    const char* own = dataset.GetMetadataItem(name);
+    Require(own != nullptr, "a damage figure missing from the dataset");
+    for (int i = 0; i < dataset.GetLayerCount(); ++i) {
+      const char* layer = dataset.GetLayer(i)->GetMetadataItem(name);
+      Require(layer != nullptr && std::string(layer) == own,
+              "a layer's damage figure differs from the dataset's");
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -127,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (dataset != nullptr) {
     Require(dataset->GetLayerCount() == 5, "not five layers");
     for (int i = 0; i < dataset->GetLayerCount(); ++i) CheckLayer(dataset->GetLayer(i));
+    CheckFigures(*dataset);
   }
   VSIUnlink(kIndex);
   VSIUnlink(kCoordinates);

@@ -9,7 +9,7 @@
 
 namespace quintaro::gdal {
 
-void CappedWarnings::Warn(std::int64_t key, const char* format, ...) {
+void CappedWarnings::Warn(WarningKey key, const char* format, ...) {
   if (closed_ || std::find(keys_.begin(), keys_.begin() + given_, key) != keys_.begin() + given_) {
     return;
   }

@@ -19,18 +19,22 @@ struct PairLookup {
   enum class Status {
     kNoDatabase,      // not the name of a database file, nor of a database
     kMissingPartner,  // one file of the pair is there, not the other
+    kAmbiguous,       // two entries match a name ignoring case
     kFound,
   };
   Status status = Status::kNoDatabase;
   DatabasePair pair;    // kFound
-  std::string present;  // kMissingPartner: the file that is there
-  std::string missing;  // kMissingPartner: the name its partner would have
+  std::string present;  // kMissingPartner, kAmbiguous: the file found first, if any
+  std::string missing;  // kMissingPartner: the name its partner would have;
+                        // kAmbiguous: the name looked for
+  std::string first, second;  // kAmbiguous: the two entries that match it
 };
 
 // The pair of `path`: when its name ends in .NDX or .LSF (any case), the
 // file itself and the other file of the pair beside it; else, when
 // `byDatabaseName`, `path` is taken as NAME and NAME.NDX (any case) is
-// looked for, then its partner. `siblings`, when not null, is the
+// looked for, then its partner; when there is no NAME.NDX, NAME.LSF, so
+// that the missing index file is named. `siblings`, when not null, is the
 // directory's listing that GDAL already holds.
 PairLookup LookUpDatabasePair(const std::string& path, char** siblings, bool byDatabaseName);
 

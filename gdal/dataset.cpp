@@ -1,104 +1,26 @@
-// A DORVA database opened as a GDAL dataset: the pair of files, the kind,
+// A DORVA database opened as a GDAL dataset: its pair of files loaded, the kind,
 // the projection parameters and coordinate system, the metadata and the
 // five layers.
-#include <charconv>
-#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "cpl_string.h"
+#include "format/real_text.h"
 #include "format/upper.h"
-#include "gdal/code_page_437.h"
 #include "gdal/corner_check.h"
 #include "gdal/crs_names.h"
-#include "gdal/database_pair.h"
 #include "gdal/debug_messages.h"
 #include "gdal/ogr_dorva.h"
 #include "gdal/parameter_source.h"
 #include "gdal/printable.h"
-#include "mapdb/database_files.h"
+#include "gdal/vsi_records.h"
 #include "projlib/codes.h"
 #include "projlib/parameters.h"
 #include "projlib/proj_definition.h"
 #include "projlib/projection.h"
 
 namespace quintaro::gdal {
-
-namespace {
-
-// Reals in the metadata: the shortest text that reads back as the same
-// value, in fixed notation within the range where it stays short.
-constexpr double kFixedFrom = 1e-5;
-constexpr double kFixedBelow = 1e15;
-
-std::string Number(double value) {
-  char text[64];
-  const double magnitude = std::fabs(value);
-  const bool fixed = value == 0 || (magnitude >= kFixedFrom && magnitude < kFixedBelow);
-  const auto result = fixed ? std::to_chars(text, text + sizeof text, value,
-                                            std::chars_format::fixed)
-                            : std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
-}
-
-
-}  // namespace
-
-int Dataset::Identify(GDALOpenInfo* info) {
-  if (info->bIsDirectory) return FALSE;
-  // A file named NAME.NDX or NAME.LSF is the driver's even without its
-  // partner: Open then says which file is missing.
-  if (info->bStatOK || info->fpL != nullptr) {
-    return HasDatabaseExtension(info->pszFilename) ? TRUE : FALSE;
-  }
-  if (HasDatabaseExtension(info->pszFilename)) return FALSE;
-  // A name that is no file: the database's own name when NAME.NDX is there.
-  return LookUpDatabasePair(info->pszFilename, info->GetSiblingFiles(), true).status !=
-                 PairLookup::Status::kNoDatabase
-             ? TRUE
-             : FALSE;
-}
-
-GDALDataset* Dataset::Open(GDALOpenInfo* info) {
-  if (!Identify(info)) return nullptr;
-  if (info->eAccess == GA_Update) {
-    CPLError(CE_Failure, CPLE_NotSupported, "DORVA: the driver reads databases only");
-    return nullptr;
-  }
-  const PairLookup lookup = LookUpDatabasePair(info->pszFilename, info->GetSiblingFiles(),
-                                               !info->bStatOK && info->fpL == nullptr);
-  if (lookup.status == PairLookup::Status::kMissingPartner) {
-    const bool indexPresent = mapdb::DatabaseFileOf(CPLGetFilename(lookup.present.c_str())) ==
-                              mapdb::DatabaseFile::kIndex;
-    CPLError(CE_Failure, CPLE_OpenFailed,
-             "DORVA: the %s file %s has no %s file beside it: %s is missing (a database "
-             "is both files, NAME.NDX and NAME.LSF)",
-             indexPresent ? "index" : "coordinate", PrintableName(lookup.present).c_str(),
-             indexPresent ? "coordinate" : "index", PrintableName(lookup.missing).c_str());
-    return nullptr;
-  }
-  if (lookup.status != PairLookup::Status::kFound) return nullptr;
-  std::unique_ptr<Dataset> dataset(new Dataset());
-  if (!dataset->Load(info->pszFilename, info->papszOpenOptions, lookup.pair, nullptr)) {
-    return nullptr;
-  }
-  return dataset.release();
-}
-
-Dataset* Dataset::OpenFiles(const std::string& description, const DatabasePair& pair,
-                            CSLConstList options, const LoadedParameters* loaded,
-                            VsiFilePool* pool) {
-  std::unique_ptr<Dataset> dataset(new Dataset());
-  dataset->files_.pool = pool;
-  if (!dataset->Load(description.c_str(), options, pair, loaded)) return nullptr;
-  return dataset.release();
-}
-
-std::optional<LoadedParameters> Dataset::Parameters() const {
-  if (!files_.parameters) return std::nullopt;
-  return LoadedParameters{*files_.parameters, Hold(srs_.get()), parametersPath_};
-}
 
 // The layers go first: each holds a reference to the dataset's
 // coordinate system.
@@ -122,6 +44,7 @@ bool Dataset::Load(const char* description, CSLConstList options, const Database
     if (!Readable(reader.ReadHeader())) return false;
     header_ = reader.Database().Header();
     indexItems_ = reader.Database().IndexItems();
+    WarnIndexEnds(reader.Database());
   }
 
   const char* parameters = CSLFetchNameValue(options, kParametersOption);
@@ -140,7 +63,7 @@ bool Dataset::Load(const char* description, CSLConstList options, const Database
                files_.indexPath.c_str(), kParametersOption);
     }
   }
-  SetDatabaseMetadata();
+  SetDatabaseMetadata(*this, files_.kind, header_, indexItems_);
   for (int i = 0; i < kLayerCount; ++i) {
     layers_[i] = std::make_unique<Layer>(*this, static_cast<LayerKind>(i), srs_.get());
   }
@@ -213,9 +136,11 @@ bool Dataset::LoadParameters(const char* givenPath) {
   const std::string printablePath = PrintableName(givenPath);
   const char* path = printablePath.c_str();
   VsiParameterSource source(givenPath);
-  if (!source.Open()) {
-    CPLError(CE_Failure, CPLE_OpenFailed, "DORVA: cannot open the projection parameters %s",
-             path);
+  std::string reason;
+  if (!source.Open(reason)) {
+    CPLError(CE_Failure, CPLE_OpenFailed, "DORVA: %s",
+             WithReason(std::string("cannot open the projection parameters ") + path, reason)
+                 .c_str());
     return false;
   }
   projlib::ProjectionParameters p;
@@ -275,45 +200,37 @@ bool Dataset::LoadParameters(const char* givenPath) {
   return true;
 }
 
-void Dataset::SetDatabaseMetadata() {
-  SetMetadataItem("KIND", std::string(1, mapdb::KindLetter(files_.kind)).c_str());
-  SetMetadataItem("ITEM_COUNT", Number(header_.itemCount).c_str());
-  // The title's bytes as DOS media hold them, in code page 437.
-  SetMetadataItem("TITLE", CodePage437ToUtf8(header_.title).c_str());
-  SetMetadataItem("TITLE_ENCODING", kCodePage437Name);
-  SetMetadataItem("INDEX_ITEMS", std::to_string(indexItems_).c_str());
-  // The corners as stored: latitude and longitude in degrees for a geodetic
-  // database, x and y for a Cartesian one.
-  const bool geodetic = files_.kind == mapdb::DatabaseKind::kGeodetic;
-  const char* first = geodetic ? "LATITUDE" : "X";
-  const char* second = geodetic ? "LONGITUDE" : "Y";
-  for (int i = 1; i <= mapdb::kCorners; ++i) {
-    SetMetadataItem(CPLSPrintf("CORNER_%d_%s", i, first),
-                    Number(header_.storedCorner[i][1]).c_str());
-    SetMetadataItem(CPLSPrintf("CORNER_%d_%s", i, second),
-                    Number(header_.storedCorner[i][2]).c_str());
-  }
+void Dataset::WarnIndexEnds(const mapdb::Database& database) {
+  // Known at open from the size of the index file: every client sees it,
+  // also one that reads no feature.
+  if (indexItems_ >= database.CountedItems()) return;
+  damageWarnings_.Warn(
+      {kIndexEndsWarning, 0},
+      "%s: the index file ends after item %lld: its ItemCount is %s, and the items after "
+      "item %lld are missing",
+      PrintableName(files_.indexPath).c_str(), static_cast<long long>(indexItems_),
+      format::ShortestRealText(header_.itemCount).c_str(), static_cast<long long>(indexItems_));
 }
 
-void Dataset::SetDamageMetadata() {
+const DamageFigures* Dataset::Damage() {
+  // From the pass over every item that the counts and extents come from.
+  if (Summary(LayerKind::kLines) == nullptr) return nullptr;
+  return &damage_;
+}
+
+void Dataset::FillDamageMetadata() {
   if (damageMetadata_) return;
   damageMetadata_ = true;
-  // From the pass over every item that the counts and extents come from.
-  if (Summary(LayerKind::kLines) == nullptr) return;
-  SetMetadataItem(kDamagedItemsItem, std::to_string(damage_.damagedItems).c_str());
-  SetMetadataItem(kMissingPointsItem, std::to_string(damage_.missingPoints).c_str());
+  if (const DamageFigures* damage = Damage()) SetDamageMetadata(*this, *damage);
 }
 
 char** Dataset::GetMetadata(const char* domain) {
-  if (domain == nullptr || domain[0] == '\0') SetDamageMetadata();
+  if (AsksForDamage(domain)) FillDamageMetadata();
   return GDALDataset::GetMetadata(domain);
 }
 
 const char* Dataset::GetMetadataItem(const char* name, const char* domain) {
-  if ((domain == nullptr || domain[0] == '\0') && name != nullptr &&
-      (EQUAL(name, kDamagedItemsItem) || EQUAL(name, kMissingPointsItem))) {
-    SetDamageMetadata();
-  }
+  if (AsksForDamage(name, domain)) FillDamageMetadata();
   return GDALDataset::GetMetadataItem(name, domain);
 }
 
@@ -328,11 +245,11 @@ char** Dataset::GetFileList() {
 void Dataset::WarnTooFewPoints(LayerKind layer, const mapdb::ItemReader& item) {
   const std::string database = PrintableName(files_.indexPath);
   shortItemWarnings_.Warn(
-      item.Item(),
-      "%s: item %lld has %d point%s, fewer than the %d of a line string: it is left out of "
-      "the %s layer",
+      {0, item.Item()},
+      "%s: item %lld has %d point%s, fewer than the %d of a %s: it is left out of the %s layer",
       database.c_str(), static_cast<long long>(item.Item()), item.Kept(),
-      item.Kept() == 1 ? "" : "s", FewestPoints(layer), kLayerNames[static_cast<int>(layer)]);
+      item.Kept() == 1 ? "" : "s", FewestPoints(layer), GeometryName(layer),
+      kLayerNames[static_cast<int>(layer)]);
 }
 
 OGRLayer* Dataset::GetLayer(int index) {
@@ -357,7 +274,7 @@ bool Dataset::Summarize() {
   if (!reader) return false;
   mapdb::ItemReader& item = reader->Items();
   std::array<LayerSummary, kLayerCount> summary{};
-  damage_ = mapdb::DamageTally{};
+  damage_ = DamageFigures{};
   for (;;) {
     const mapdb::ItemReader::Step step = item.Next();
     if (step == mapdb::ItemReader::Step::kFailed) return false;
@@ -365,7 +282,8 @@ bool Dataset::Summarize() {
     if (step == mapdb::ItemReader::Step::kSkipped) continue;
     const LayerKind layer = LayerOf(item.Class());
     if (!reader->LoadPoints()) return false;
-    damage_.Add(item.Loaded());
+    damage_.tally.Add(item.Loaded());
+    damage_.implausiblePoints += reader->ImplausiblePoints();
     LayerSummary& s = summary[static_cast<int>(layer)];
     const mapdb::PointBuffer& points = item.Points();
     if (IsPointLayer(layer)) {

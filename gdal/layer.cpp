@@ -51,11 +51,25 @@ Layer::Layer(Dataset& dataset, LayerKind kind, OGRSpatialReference* srs)
   SetDescription(defn_->GetName());
   DefineLayer(defn_.get(), kind);
   if (srs_ != nullptr) defn_->GetGeomFieldDefn(0)->SetSpatialRef(srs_.get());
+  SetLayerMetadata(*this, dataset.Header(), dataset.IndexItems());
 }
 
 Layer::~Layer() = default;
 
 GDALDataset* Layer::GetDataset() { return &dataset_; }
+
+char** Layer::GetMetadata(const char* domain) {
+  if (AsksForDamage(domain) && !damageMetadata_) {
+    damageMetadata_ = true;
+    SetLayerDamageMetadata(*this, dataset_.Header(), dataset_.IndexItems(), dataset_.Damage());
+  }
+  return OGRLayer::GetMetadata(domain);
+}
+
+const char* Layer::GetMetadataItem(const char* name, const char* domain) {
+  if (AsksForDamage(name, domain)) GetMetadata(domain);
+  return OGRLayer::GetMetadataItem(name, domain);
+}
 
 void Layer::ResetReading() {
   if (reader_) reader_->Items().Restart();

@@ -30,6 +30,10 @@ int FewestPoints(LayerKind layer) {
                                            : mapdb::kFewestLinePoints;
 }
 
+const char* GeometryName(LayerKind layer) {
+  return layer == LayerKind::kUnclassified ? "MultiPoint" : "line string";
+}
+
 std::int64_t FeatureId(LayerKind layer, std::int64_t item, int point) {
   return IsPointLayer(layer) ? item * kFidPointFactor + point : item;
 }

@@ -33,6 +33,9 @@ bool IsPointLayer(LayerKind layer);
 // (lines and boundaries: a line geometry, mapdb::kFewestLinePoints).
 constexpr int kFewestUnclassifiedPoints = 1;
 int FewestPoints(LayerKind layer);
+// The name of the geometry of a whole-item layer's features, as a warning
+// names it: "line string" or "MultiPoint".
+const char* GeometryName(LayerKind layer);
 
 // FIDs: a whole-item feature has its item number; a point feature item
 // number x 10000 + its point number (at most 5000).

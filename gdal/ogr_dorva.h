@@ -13,6 +13,7 @@
 #include "gdal/database_pair.h"
 #include "gdal/held.h"
 #include "gdal/layer_rules.h"
+#include "gdal/metadata.h"
 #include "gdal/vsi_database.h"
 #include "gdal_priv.h"
 #include "ogrsf_frmts.h"
@@ -23,9 +24,6 @@ constexpr const char* kDriverName = "DORVA";
 constexpr const char* kDriverLongName = "DORVA map database";
 constexpr const char* kKindOption = "KIND";
 constexpr const char* kParametersOption = "PARAMETERS";
-// Metadata items of the damage that one pass over the items finds.
-constexpr const char* kDamagedItemsItem = "DAMAGED_ITEMS";
-constexpr const char* kMissingPointsItem = "MISSING_POINTS";
 
 // What one pass over every item finds: the exact feature count and extent
 // of each layer.
@@ -64,6 +62,10 @@ class Layer final : public OGRLayer, public OGRGetNextFeatureThroughRaw<Layer> {
   OGRErr GetExtent(int geomField, OGREnvelope* extent, int force) override;
   OGRFeature* GetFeature(GIntBig fid) override;
   GDALDataset* GetDataset() override;
+  // The dataset's figures of the pass over the items are filled in when
+  // asked.
+  char** GetMetadata(const char* domain) override;
+  const char* GetMetadataItem(const char* name, const char* domain) override;
 
  private:
   OGRFeature* GetNextRawFeature();
@@ -82,6 +84,7 @@ class Layer final : public OGRLayer, public OGRGetNextFeatureThroughRaw<Layer> {
   bool ended_ = false;
   // GetFeature.
   std::unique_ptr<VsiDatabase> randomReader_;
+  bool damageMetadata_ = false;  // filled in (or the pass failed)
 };
 
 class Dataset final : public GDALDataset {
@@ -116,8 +119,14 @@ class Dataset final : public GDALDataset {
   // the first call. nullptr when the pass failed.
   const LayerSummary* Summary(LayerKind layer);
   bool HasSummary() const { return summary_.has_value(); }
-  // A line or area item with too few points for a line string is left out
-  // of `layer`: a warning, once per item (capped per dataset).
+  // The damage that the pass over the items finds (made on the first
+  // call); nullptr when the pass failed.
+  const DamageFigures* Damage();
+  const mapdb::DatabaseHeader& Header() const { return header_; }
+  std::int64_t IndexItems() const { return indexItems_; }
+  // An item with too few points for its layer's geometry (a line string, a
+  // MultiPoint) is left out of `layer`: a warning, once per item (capped
+  // per dataset).
   void WarnTooFewPoints(LayerKind layer, const mapdb::ItemReader& item);
 
  private:
@@ -128,24 +137,27 @@ class Dataset final : public GDALDataset {
   // true for a header read; otherwise false, after a CPLError that names
   // the file and what it does not hold.
   bool Readable(mapdb::HeaderStatus status) const;
-  void SetDamageMetadata();
+  // An index file that holds fewer item records than ItemCount counts: a
+  // warning, among the damage warnings.
+  void WarnIndexEnds(const mapdb::Database& database);
+  void FillDamageMetadata();
   bool LoadParameters(const char* path);
-  void SetDatabaseMetadata();
   bool Summarize();
 
   DatabaseFiles files_;
   mapdb::DatabaseHeader header_;
   std::int64_t indexItems_ = 0;
-  // Readers share the dataset's damage warnings: one per damaged item.
-  mutable CappedWarnings damageWarnings_{"damaged items"};
-  mapdb::DamageTally damage_;
+  // Readers share the dataset's damage warnings: one where the index ends,
+  // one per item that lacks points, one per item with implausible points.
+  mutable CappedWarnings damageWarnings_{"damage"};
+  DamageFigures damage_;
   bool damageMetadata_ = false;
   Held<OGRSpatialReference> srs_;
   std::array<std::unique_ptr<Layer>, kLayerCount> layers_;
   std::optional<std::array<LayerSummary, kLayerCount>> summary_;
   bool summaryFailed_ = false;
   std::string parametersPath_;  // as given, empty without parameters
-  CappedWarnings shortItemWarnings_{"line and area items with too few points"};
+  CappedWarnings shortItemWarnings_{"items with too few points for their layer"};
 };
 
 }  // namespace quintaro::gdal

@@ -1,14 +1,16 @@
 // The bytes of a projection-parameter file through VSI, a block at a time.
 #include "gdal/parameter_source.h"
 
+#include "gdal/vsi_records.h"
+
 namespace quintaro::gdal {
 
 VsiParameterSource::~VsiParameterSource() {
   if (file_ != nullptr) VSIFCloseL(file_);
 }
 
-bool VsiParameterSource::Open() {
-  file_ = VSIFOpenL(path_.c_str(), "rb");
+bool VsiParameterSource::Open(std::string& reason) {
+  file_ = OpenForReading(path_, reason);
   return file_ != nullptr;
 }
 

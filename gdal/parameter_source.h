@@ -16,8 +16,9 @@ class VsiParameterSource : public projlib::ParameterSource {
   VsiParameterSource(const VsiParameterSource&) = delete;
   VsiParameterSource& operator=(const VsiParameterSource&) = delete;
 
-  // false when the file cannot be opened.
-  bool Open();
+  // false when the file cannot be opened, with the system's reason when
+  // there is one (else "").
+  bool Open(std::string& reason);
   // The next byte, -1 at the end: after a read that gives no bytes, which
   // is also how VSI reports a file that cannot be read.
   int ReadByte() override;

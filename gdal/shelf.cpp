@@ -121,7 +121,8 @@ void Shelf::ReadSystem(ShelfMember& member) {
   // that fails come when the member is opened.
   const Quiet quiet;
   VsiParameterSource source(member.parametersPath);
-  if (!source.Open()) return;
+  std::string reason;
+  if (!source.Open(reason)) return;
   projlib::ProjectionParameters p;
   try {
     if (projlib::ReadParameterItems(source, p) != projlib::ParameterRead::kRead) return;

@@ -85,10 +85,10 @@ std::optional<std::vector<mapdb::ShelfEntry>> ListShelf(const std::string& folde
 }  // namespace
 
 GDALDataset* ShelfDataset::Open(const char* description, const std::string& folder,
-                                CSLConstList options, bool forced) {
+                                CSLConstList options, bool forced, bool update, bool verbose) {
   std::unique_ptr<ShelfDataset> dataset(new ShelfDataset());
   dataset->SetDescription(description);
-  if (!dataset->Load(folder, options, forced)) return nullptr;
+  if (!dataset->Load(folder, options, forced, update, verbose)) return nullptr;
   return dataset.release();
 }
 
@@ -100,7 +100,8 @@ ShelfDataset::~ShelfDataset() {
   shelf_.reset();
 }
 
-bool ShelfDataset::Load(const std::string& folder, CSLConstList options, bool forced) {
+bool ShelfDataset::Load(const std::string& folder, CSLConstList options, bool forced,
+                        bool update, bool verbose) {
   folder_ = folder;
   ShelfOptions o;
   o.recursive = CPLTestBool(CSLFetchNameValueDef(options, kRecursiveOption, "NO"));
@@ -149,6 +150,14 @@ bool ShelfDataset::Load(const std::string& folder, CSLConstList options, bool fo
     readable = shelf_->Readable(shelf_->Member(i));
   }
   if (!readable) return decline();
+  if (update) {
+    if (verbose) {
+      CPLError(CE_Failure, CPLE_NotSupported,
+               "DORVA: the driver reads databases only: open %s read-only",
+               PrintableName(folder).c_str());
+    }
+    return false;
+  }
 
   // The folder is a shelf: its options must be right.
   if (layout != nullptr && !EQUAL(layout, kMergedLayout) && !EQUAL(layout, kPerDatabaseLayout)) {

@@ -112,6 +112,9 @@ class MemberLayer final : public OGRLayer, public OGRGetNextFeatureThroughRaw<Me
   OGRErr GetExtent(int geomField, OGREnvelope* extent, int force) override;
   OGRFeature* GetFeature(GIntBig fid) override;
   GDALDataset* GetDataset() override;
+  // The single open's layer's metadata, the damage figures among them.
+  char** GetMetadata(const char* domain) override;
+  const char* GetMetadataItem(const char* name, const char* domain) override;
 
  private:
   OGRFeature* GetNextRawFeature();
@@ -132,9 +135,11 @@ class ShelfDataset final : public GDALDataset {
   // `folder` through VSI; `forced` when the caller named the driver (the
   // prefix), so that a folder without a database is said to be one.
   // nullptr when the folder is declined (silently, unless forced) or the
-  // options fail (with a CPLError).
+  // options fail (with a CPLError). Update access is declined, as a single
+  // open declines it: with a CPLError when `verbose` (the caller asked to
+  // be told why an open fails) and the folder is a shelf, else silently.
   static GDALDataset* Open(const char* description, const std::string& folder,
-                           CSLConstList options, bool forced);
+                           CSLConstList options, bool forced, bool update, bool verbose);
   ~ShelfDataset() override;
 
   int GetLayerCount() override;
@@ -155,7 +160,8 @@ class ShelfDataset final : public GDALDataset {
 
  private:
   ShelfDataset() = default;
-  bool Load(const std::string& folder, CSLConstList options, bool forced);
+  bool Load(const std::string& folder, CSLConstList options, bool forced, bool update,
+            bool verbose);
   void MakePerDatabaseLayers();
 
   std::string folder_;

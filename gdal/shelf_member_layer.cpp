@@ -34,6 +34,22 @@ OGRFeatureDefn* MemberLayer::GetLayerDefn() {
   return defn_.get();
 }
 
+char** MemberLayer::GetMetadata(const char* domain) {
+  Shelf& shelf = dataset_.Members();
+  const std::shared_ptr<Dataset> open = shelf.Open(member_);
+  if (open) {
+    OGRLayer* layer = open->GetLayer(static_cast<int>(kind_));
+    char** metadata = WithMemberMessages(shelf, member_, [&] { return layer->GetMetadata(domain); });
+    SetMetadata(metadata, domain);
+  }
+  return OGRLayer::GetMetadata(domain);
+}
+
+const char* MemberLayer::GetMetadataItem(const char* name, const char* domain) {
+  GetMetadata(domain);
+  return OGRLayer::GetMetadataItem(name, domain);
+}
+
 void MemberLayer::ResetReading() {
   open_.reset();
   ended_ = false;

@@ -23,23 +23,28 @@ std::string FolderPath(std::string path) {
   return path;
 }
 
+// A folder named like a database file (X.NDX) is that file, which a
+// single open says is a folder; any other folder may be a shelf.
+bool ShelfFolder(const std::string& path, bool folder) {
+  return folder && !HasDatabaseExtension(FolderPath(path));
+}
+
 }  // namespace
 
 int IdentifyDorva(GDALOpenInfo* info) {
   if (STARTS_WITH_CI(info->pszFilename, kDriverPrefix)) return TRUE;
-  if (info->bIsDirectory) return GDAL_IDENTIFY_UNKNOWN;
+  if (ShelfFolder(info->pszFilename, info->bIsDirectory)) return GDAL_IDENTIFY_UNKNOWN;
   return Dataset::Identify(info);
 }
 
 GDALDataset* OpenDorva(GDALOpenInfo* info) {
-  // The driver reads only: a folder opened for update is left to the
-  // caller's next try, read only.
+  const bool update = info->eAccess == GA_Update;
+  const bool verbose = (info->nOpenFlags & GDAL_OF_VERBOSE_ERROR) != 0;
   if (STARTS_WITH_CI(info->pszFilename, kDriverPrefix)) {
     const std::string path = info->pszFilename + std::strlen(kDriverPrefix);
-    if (IsFolder(path)) {
-      if (info->eAccess == GA_Update) return nullptr;
+    if (ShelfFolder(path, IsFolder(path))) {
       return ShelfDataset::Open(info->pszFilename, FolderPath(path), info->papszOpenOptions,
-                                true);
+                                true, update, verbose);
     }
     GDALOpenInfo named(path.c_str(), info->nOpenFlags);
     named.papszOpenOptions = info->papszOpenOptions;
@@ -54,10 +59,9 @@ GDALDataset* OpenDorva(GDALOpenInfo* info) {
     }
     return dataset;
   }
-  if (info->bIsDirectory) {
-    if (info->eAccess == GA_Update) return nullptr;
+  if (ShelfFolder(info->pszFilename, info->bIsDirectory)) {
     return ShelfDataset::Open(info->pszFilename, FolderPath(info->pszFilename),
-                              info->papszOpenOptions, false);
+                              info->papszOpenOptions, false, update, verbose);
   }
   return Dataset::Open(info);
 }

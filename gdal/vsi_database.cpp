@@ -67,14 +67,24 @@ bool VsiDatabase::Open() {
 
 bool VsiDatabase::LoadPoints() {
   mapdb::ItemReader& item = *items_;
+  implausible_ = 0;
   if (!item.LoadPoints()) return false;
   const mapdb::LoadedPoints& loaded = item.Loaded();
   if (loaded.Damaged()) {
-    warnings_.Warn(item.Item(),
+    warnings_.Warn({kMissingPointsWarning, item.Item()},
                    "%s: item %lld has %d of its %d points in the coordinate file; the missing "
                    "points are left out",
                    PrintableName(files_.indexPath).c_str(), static_cast<long long>(item.Item()),
                    loaded.held, loaded.count);
+  }
+  implausible_ = item.ImplausiblePoints();
+  if (implausible_ > 0) {
+    warnings_.Warn({kImplausiblePointsWarning, item.Item()},
+                   "%s: item %lld has %d implausible point%s (a coordinate that is no finite "
+                   "number, a latitude beyond 90 degrees, or a point farther outside the box of "
+                   "the map's corners than the box is wide or high)",
+                   PrintableName(files_.indexPath).c_str(), static_cast<long long>(item.Item()),
+                   implausible_, implausible_ == 1 ? "" : "s");
   }
   return true;
 }

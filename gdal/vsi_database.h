@@ -8,7 +8,9 @@
 //
 // A point that the coordinate file does not hold is never in an item: the
 // item keeps the points before it, and the dataset gives a warning for it
-// (one per damaged item, capped).
+// (one per damaged item, capped). An item that holds a point that cannot be
+// a point of its map (mapdb/plausibility.h, judged as stored) gets a
+// warning of its own, under the same cap.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,13 @@
 namespace quintaro::gdal {
 
 class VsiFilePool;
+
+// The subjects of the damage warnings (CappedWarnings), which share one cap.
+enum DamageWarning : int {
+  kIndexEndsWarning = 1,
+  kMissingPointsWarning,
+  kImplausiblePointsWarning,
+};
 
 struct DatabaseFiles {
   std::string indexPath;
@@ -64,9 +73,12 @@ class VsiDatabase {
   std::int64_t LastItem() const { return lastItem_; }
 
   // Loads the points of the item that Items() has just given, with a
-  // warning for a damaged item. false (with a CPLError) when the file
-  // cannot be read.
+  // warning for an item that lacks points and one for an item with
+  // implausible points. false (with a CPLError) when the file cannot be
+  // read.
   bool LoadPoints();
+  // After LoadPoints: the item's implausible points.
+  int ImplausiblePoints() const { return implausible_; }
 
  private:
   const DatabaseFiles& files_;
@@ -83,6 +95,7 @@ class VsiDatabase {
   DebugMessages messages_;
   std::optional<mapdb::ItemReader> items_;
   std::int64_t lastItem_ = 0;
+  int implausible_ = 0;
 };
 
 }  // namespace quintaro::gdal

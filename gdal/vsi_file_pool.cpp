@@ -5,6 +5,7 @@
 
 #include "cpl_error.h"
 #include "cpl_vsi.h"
+#include "gdal/printable.h"
 #include "gdal/vsi_records.h"
 
 namespace quintaro::gdal {
@@ -20,9 +21,11 @@ bool VsiFilePool::Use(VsiRecords& records) {
     (*oldest)->file_ = nullptr;
     open_.erase(oldest);
   }
-  records.file_ = VSIFOpenL(records.path_.c_str(), "rb");
+  std::string reason;
+  records.file_ = OpenForReading(records.path_, reason);
   if (records.file_ == nullptr) {
-    CPLError(CE_Failure, CPLE_OpenFailed, "DORVA: cannot open %s", records.path_.c_str());
+    CPLError(CE_Failure, CPLE_OpenFailed, "DORVA: %s",
+             WithReason("cannot open " + PrintableName(records.path_), reason).c_str());
     return false;
   }
   open_.push_back(&records);

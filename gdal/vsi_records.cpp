@@ -2,9 +2,29 @@
 #include "gdal/vsi_records.h"
 
 #include "cpl_error.h"
+#include "cpl_vsi_error.h"
+#include "gdal/printable.h"
 #include "gdal/vsi_file_pool.h"
 
 namespace quintaro::gdal {
+
+VSILFILE* OpenForReading(const std::string& path, std::string& reason) {
+  VSIErrorReset();
+  VSILFILE* file = VSIFOpenExL(path.c_str(), "rb", TRUE);
+  reason.clear();
+  if (file != nullptr) return file;
+  // VSI says "PATH: REASON" for a file of the file system; keep the reason.
+  std::string said = VSIGetLastErrorNo() != VSIE_None ? VSIGetLastErrorMsg() : "";
+  const std::string prefix = path + ": ";
+  if (said.compare(0, prefix.size(), prefix) == 0) said.erase(0, prefix.size());
+  reason = said;
+  VSIErrorReset();
+  return nullptr;
+}
+
+std::string WithReason(const std::string& text, const std::string& reason) {
+  return reason.empty() ? text : text + ": " + PrintableBytes(reason);
+}
 
 VsiRecords::~VsiRecords() {
   if (pool_ != nullptr) pool_->Forget(*this);
@@ -20,9 +40,11 @@ bool VsiRecords::Open(const std::string& path, VsiFilePool* pool) {
 bool VsiRecords::Ready() {
   if (pool_ != nullptr) return pool_->Use(*this);
   if (file_ == nullptr) {
-    file_ = VSIFOpenL(path_.c_str(), "rb");
+    std::string reason;
+    file_ = OpenForReading(path_, reason);
     if (file_ == nullptr) {
-      CPLError(CE_Failure, CPLE_OpenFailed, "DORVA: cannot open %s", path_.c_str());
+      CPLError(CE_Failure, CPLE_OpenFailed, "DORVA: %s",
+               WithReason("cannot open " + PrintableName(path_), reason).c_str());
       return false;
     }
   }

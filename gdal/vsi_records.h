@@ -18,6 +18,13 @@ namespace quintaro::gdal {
 
 class VsiFilePool;
 
+// `path` opened for reading through VSI; nullptr when it cannot be, with
+// `reason` the system's reason when VSI gives one ("Permission denied"),
+// else "".
+VSILFILE* OpenForReading(const std::string& path, std::string& reason);
+// "TEXT: REASON", or TEXT alone when there is no reason.
+std::string WithReason(const std::string& text, const std::string& reason);
+
 class VsiRecords final : public files::ByteSource {
  public:
   VsiRecords() = default;

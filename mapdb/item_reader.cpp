@@ -15,14 +15,17 @@ std::span<double, kPointBufferSize> FromPointOne(double* values) {
 }  // namespace
 
 ItemReader::ItemReader(Database& database, std::int64_t lastItem)
-    : database_(database), cursor_(database, lastItem) {}
+    : database_(database),
+      cursor_(database, lastItem),
+      box_(BoxOfCorners(database.Kind(), database.Header().storedCorner)) {}
 
 ItemReader::ItemReader(Database& database, projlib::Projection& projection,
                        projlib::Messages& messages, std::int64_t lastItem)
     : database_(database),
       cursor_(database, lastItem),
       projection_(&projection),
-      messages_(&messages) {}
+      messages_(&messages),
+      box_(BoxOfCorners(database.Kind(), database.Header().storedCorner)) {}
 
 ItemReader::Step ItemReader::Take(std::int64_t item, Step step) {
   item_ = item;
@@ -31,6 +34,7 @@ ItemReader::Step ItemReader::Take(std::int64_t item, Step step) {
   loaded_ = LoadedPoints{};
   kept_ = 0;
   refused_ = 0;
+  decoded_ = false;
   return step;
 }
 
@@ -66,6 +70,7 @@ void ItemReader::Project(int held) {
 bool ItemReader::LoadPoints(PointReading reading) {
   kept_ = 0;
   refused_ = 0;
+  decoded_ = false;
   if (reading == PointReading::kCounted) {
     database_.CheckPoints(record_, loaded_);
     return !loaded_.failed;
@@ -76,6 +81,7 @@ bool ItemReader::LoadPoints(PointReading reading) {
     database_.LoadPoints(record_, FromPointOne(points_->X), FromPointOne(points_->Y), loaded_);
     if (loaded_.failed) return false;
     kept_ = loaded_.held;
+    decoded_ = true;
     return true;
   }
   // The points are read first and projected as one batch; when a read
@@ -90,7 +96,21 @@ bool ItemReader::LoadPoints(PointReading reading) {
   }
   if (loaded_.failed) return false;
   Project(loaded_.held);
+  decoded_ = true;
   return true;
+}
+
+int ItemReader::ImplausiblePoints() const {
+  if (!decoded_) return 0;
+  // The points as stored: kept as they are unless they were projected.
+  const bool projected = Projecting();
+  const double* x = projected ? stored_->longitude : points_->X + 1;
+  const double* y = projected ? stored_->latitude : points_->Y + 1;
+  int count = 0;
+  for (int j = 0; j < loaded_.held; ++j) {
+    if (Implausible(database_.Kind(), box_, x[j], y[j])) ++count;
+  }
+  return count;
 }
 
 int ItemReader::FirstOutputPoint() const {

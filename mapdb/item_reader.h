@@ -28,6 +28,7 @@
 #include "mapdb/database.h"
 #include "mapdb/item_cursor.h"
 #include "mapdb/output_points.h"
+#include "mapdb/plausibility.h"
 #include "mapdb/records.h"
 #include "projlib/projection.h"
 
@@ -87,6 +88,10 @@ class ItemReader {
     return *points_;
   }
   int Refused() const { return refused_; }
+  // After LoadPoints(kDecoded): how many of the held points cannot be
+  // points of their map (mapdb/plausibility.h), judged on the points as
+  // stored, before any projection; 0 when no point was decoded.
+  int ImplausiblePoints() const;
 
   // The kept points that become a site or label record or feature of a
   // point item (mapdb/output_points.h): the first, and the one after point
@@ -125,6 +130,8 @@ class ItemReader {
   LoadedPoints loaded_;
   int kept_ = 0;
   int refused_ = 0;
+  bool decoded_ = false;  // the held points of the item are decoded
+  CornerBox box_;         // of the stored corners, for ImplausiblePoints
   std::unique_ptr<PointBuffer> points_;
   std::unique_ptr<Stored> stored_;
 };

@@ -33,8 +33,13 @@ bool Implausible(DatabaseKind kind, const CornerBox& box, double x, double y) {
   if (!box.bounded) return false;
   const double width = box.east - box.west;
   const double height = box.north - box.south;
-  return x < box.west - kBoxMargin * width || x > box.east + kBoxMargin * width ||
-         y < box.south - kBoxMargin * height || y > box.north + kBoxMargin * height;
+  // Corners that span no width (or no height) tell nothing of where the
+  // map's points lie in x (or y).
+  const bool outsideX = width > 0 && (x < box.west - kBoxMargin * width ||
+                                      x > box.east + kBoxMargin * width);
+  const bool outsideY = height > 0 && (y < box.south - kBoxMargin * height ||
+                                       y > box.north + kBoxMargin * height);
+  return outsideX || outsideY;
 }
 
 }  // namespace quintaro::mapdb

@@ -3,7 +3,9 @@
 //   - a coordinate that is not a finite number;
 //   - a geodetic latitude beyond 90 degrees north or south;
 //   - a point farther outside the box of the map's four stored corners
-//     than that box is wide (in x) or high (in y).
+//     than that box is wide (in x) or high (in y); corners that span no
+//     width or no height (four equal corners, all zero in a database whose
+//     corners were never filled in) set no bound in that direction.
 // Points are map points: a geodetic one x = longitude, y = latitude in
 // degrees, a Cartesian one x = value 1, y = value 2, as the item reader
 // keeps them before any projection.

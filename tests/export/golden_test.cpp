@@ -1,10 +1,15 @@
 // Whole output files compared byte for byte with the hand-written files in
-// golden/ (see golden/README.md for how each was written).
+// golden/ (see golden/README.md for how each was written), and the same
+// cases converted without the dialogue from the same answers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "driver/convert_options.h"
+#include "driver/convert_run.h"
+#include "driver/driver.h"
 #include "driver/header_dialogues.h"
 #include "export/grass_files.h"
 #include "tests/export/export_fixture.h"
@@ -130,6 +135,120 @@ TEST(GoldenFiles, HeaderLimitsAndRefusedAnswers) {
   EXPECT_EQ(files.Read(".DIG"), ReadGolden("LIMITS.DIG"));
   EXPECT_EQ(files.Read(".SIT"), ReadGolden("LIMITS.SIT"));
   EXPECT_EQ(files.Read(".ATT"), "");
+}
+
+// The dialogue's run of the database `base` with `answers` (after its
+// name); its status.
+int DialogueRun(const std::string& base, std::vector<std::string> answers) {
+  answers.insert(answers.begin(), base);
+  answers.push_back("");
+  testsupport::ScriptedConsole console(answers, /*liveProgress=*/false);
+  files::Channels channels;
+  return driver::RunConverter(console, channels);
+}
+
+// quintaro --convert with `args`; its status.
+int ConvertRun(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  const driver::ParsedConvert parsed = driver::ParseConvertArguments(argv);
+  EXPECT_TRUE(parsed.request) << parsed.error;
+  if (!parsed.request) return -1;
+  files::Channels channels;
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  const int status = driver::RunConversion(*parsed.request, channels, out, err);
+  std::fclose(out);
+  std::fclose(err);
+  return status;
+}
+
+const char* const kKeys[] = {"organization", "digit_date", "digit_name", "map_name",
+                             "map_date",     "map_scale",  "other_info", "zone",
+                             "site_name",    "site_description"};
+
+// Each answer as --set KEY=ANSWER, in the order of the questions.
+std::vector<std::string> AsSets(const std::vector<std::string>& answers) {
+  std::vector<std::string> args;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    args.push_back("--set");
+    args.push_back(std::string(kKeys[i]) + "=" + answers[i]);
+  }
+  return args;
+}
+
+TEST(GoldenFiles, EveryClassOfItemWithoutTheDialogue) {
+  const std::vector<std::string> answers = {"LAND OFFICE", "05/06/91", "J SMITH", "TEST MAP",
+                                            "01/02/90",    "24000",    "NONE",    "13",
+                                            "SITES",       "TEST SITES"};
+  // Corners that give the golden files' edges (100, 3100, 0, 31).
+  DorvaDatabase db = ClassesDatabase();
+  db.corners = {{{100, 0}, {3100, 0}, {3100, 31}, {100, 31}}};
+  testsupport::TempDir asked, set, file;
+  for (const testsupport::TempDir* dir : {&asked, &set, &file}) db.Write(*dir / "CLASSES");
+  EXPECT_EQ(DialogueRun(asked / "CLASSES", answers), driver::kExitNormal);
+  std::vector<std::string> args = AsSets(answers);
+  args.push_back(set / "CLASSES");
+  EXPECT_EQ(ConvertRun(args), driver::kConvertClean);
+  std::string header;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    header += std::string(kKeys[i]) + "=" + answers[i] + "\n";
+  }
+  testsupport::WriteFileBytes(file / "header", header);
+  EXPECT_EQ(ConvertRun({"--header", file / "header", file / "CLASSES"}), driver::kConvertClean);
+  for (const char* extension : {".DIG", ".ATT", ".SIT"}) {
+    const std::string golden = ReadGolden(std::string("CLASSES") + extension);
+    EXPECT_EQ(testsupport::ReadFileBytes(asked / "CLASSES" + extension), golden) << extension;
+    EXPECT_EQ(testsupport::ReadFileBytes(set / "CLASSES" + extension), golden) << extension;
+    EXPECT_EQ(testsupport::ReadFileBytes(file / "CLASSES" + extension), golden) << extension;
+  }
+}
+
+TEST(GoldenFiles, HeaderLimitsWithoutTheDialogue) {
+  // The dialogue's answers of HeaderLimitsAndRefusedAnswers, the refused
+  // lines left out (they are refused without the dialogue too,
+  // driver/convert_options_test.cpp).
+  const std::vector<std::string> accepted = {
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123",
+      "   12345678901234567890   ",
+      "ABCDEFGHIJKLMNOPQRS",
+      "0123456789012345678901234567890123456789X",
+      "12/31/1999X",
+      "62.5",
+      "1234567890123456789012345678901234567890123456789012345678901234567890ABCD",
+      "-5",
+      "\"A, B\"",
+      "  DESC WITH TRAILING  ",
+  };
+  std::vector<std::string> dialogueAnswers = accepted;
+  dialogueAnswers.insert(dialogueAnswers.begin() + 5, {"ABC", "1E39"});
+  dialogueAnswers.insert(dialogueAnswers.begin() + 10, "A, B");
+  dialogueAnswers.insert(dialogueAnswers.begin() + 12, "\"X\" Y");
+  testsupport::DorvaDatabase db('C');
+  db.title = "LIMITS";
+  db.corners = {{{345.678, 0}, {345.678, 0}, {345.678, 0}, {345.678, 0}}};
+  testsupport::TempDir asked, set;
+  db.Write(asked / "LIMITS");
+  db.Write(set / "LIMITS");
+  EXPECT_EQ(DialogueRun(asked / "LIMITS", dialogueAnswers), driver::kExitNormal);
+  std::vector<std::string> args = AsSets(accepted);
+  args.push_back(set / "LIMITS");
+  EXPECT_EQ(ConvertRun(args), driver::kConvertClean);
+  for (const char* extension : {".DIG", ".ATT", ".SIT"}) {
+    EXPECT_EQ(testsupport::ReadFileBytes(set / "LIMITS" + extension),
+              testsupport::ReadFileBytes(asked / "LIMITS" + extension))
+        << extension;
+  }
+  // The header lines of the answers are the golden ones (the edges differ:
+  // no map has the golden file's).
+  const std::vector<std::string> lines =
+      testsupport::SplitCrLf(testsupport::ReadFileBytes(set / "LIMITS.DIG"));
+  const std::vector<std::string> golden = testsupport::SplitCrLf(ReadGolden("LIMITS.DIG"));
+  ASSERT_GE(lines.size(), 8u);
+  ASSERT_GE(golden.size(), 8u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 8),
+            std::vector<std::string>(golden.begin(), golden.begin() + 8));
+  EXPECT_EQ(testsupport::ReadFileBytes(set / "LIMITS.SIT"), ReadGolden("LIMITS.SIT"));
 }
 
 }  // namespace

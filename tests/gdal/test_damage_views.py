@@ -1,6 +1,7 @@
 """One table of cut databases through every view of the database model: the
 converter (its status, its lines and its three files), the GDAL driver (its
-features and metadata) and `quintaro --check --json`. A copy cut short is the
+features, warnings and the metadata of the dataset and of every layer) and
+`quintaro --check --json`. A copy cut short is the
 damage old media give most: every record boundary of the coordinate file, a
 few lengths inside records, and the index cut inside its header, at a record
 boundary and inside an item record. The expected figures come from the
@@ -20,6 +21,7 @@ HEADER_RECORDS = 5  # title and four corners
 INDEX_RECORD = 20
 RECORD_LENGTH = {"CARTE": 8, "GEOTM": 16}
 POINT_LIMIT = 5000
+WARNING_CAP = 10  # the driver's damage warnings
 
 
 def mbf_single(b):
@@ -142,16 +144,41 @@ def test_every_view_agrees_with_the_rules(gdal, converter, tmp_path, name, index
         with pytest.raises(RuntimeError, match=want.unreadable.lower()):
             gdal.OpenEx(str(ndx), gdal.OF_VECTOR, open_options=options)
         return
-    gdal.PushErrorHandler("CPLQuietErrorHandler")
+    messages = []
+    gdal.PushErrorHandler(lambda level, number, text: messages.append((level, text)))
     try:
         dataset = gdal.OpenEx(str(ndx), gdal.OF_VECTOR, open_options=options)
         features = {layer: [f for f in dataset.GetLayerByName(layer)] for layer in LAYERS}
         metadata = dataset.GetMetadata()
+        layer_metadata = [dataset.GetLayerByName(layer).GetMetadata() for layer in LAYERS]
     finally:
         gdal.PopErrorHandler()
-    assert metadata["INDEX_ITEMS"] == str(want.index_items)
-    assert metadata["DAMAGED_ITEMS"] == str(len(want.damaged))
-    assert metadata["MISSING_POINTS"] == str(want.missing)
+    # The same figures on the dataset and on every layer.
+    figures = {"ITEM_COUNT": f"{mbf_single(ndx.read_bytes()[0:4]):g}",
+               "INDEX_ITEMS": str(want.index_items), "DAMAGED_ITEMS": str(len(want.damaged)),
+               "MISSING_POINTS": str(want.missing), "IMPLAUSIBLE_POINTS": "0"}
+    for got in [metadata] + layer_metadata:
+        assert {key: got.get(key) for key in figures} == figures
+
+    # One warning where the index ends, one per damaged item, ten at most
+    # and then one that says further ones are left out.
+    damage = [f"DORVA: {ndx}: the index file ends after item {want.index_items}: its "
+              f"ItemCount is {figures['ITEM_COUNT']}, and the items after item "
+              f"{want.index_items} are missing"] if want.index_ends else []
+    damage += [f"DORVA: {ndx}: item {k} has {held} of its {count} points in the coordinate "
+               "file; the missing points are left out" for k, held, count in want.damaged]
+    assert all(level == gdal.CE_Warning for level, _ in messages), messages
+    given = [text for _, text in messages if "points in the coordinate file" in text
+             or "index file ends" in text]
+    closing = [text for _, text in messages if "warnings of damage given" in text]
+    if len(damage) <= WARNING_CAP:
+        assert sorted(given) == sorted(damage) and closing == []
+    else:
+        assert len(given) == len(set(given)) == WARNING_CAP and set(given) < set(damage)
+        assert closing == [f"DORVA: {WARNING_CAP} warnings of damage given: further ones are "
+                           "left out"]
+    if want.index_ends:
+        assert given[0] == damage[0]  # at open
 
     # Both views give the same points: the lines and boundaries are the
     # digit file's records of two points or more, the sites the site file's.

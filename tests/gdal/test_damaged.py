@@ -118,7 +118,9 @@ def test_an_unreadable_zip_member_is_damage_never_data(gdal, make_database, tmp_
     import zipfile
     rng = random.Random(7)
     items = 4
-    description = "kind C\n" + CORNERS + "".join(
+    # Corners that hold the points: none of them is implausible.
+    corners = "corner 0 0\ncorner 1e6 0\ncorner 1e6 1e6\ncorner 0 1e6\n"
+    description = "kind C\n" + corners + "".join(
         f"item 330 {k}\n" + "".join(f"point {rng.random() * 1e6:.3f} {rng.random() * 1e6:.3f}\n"
                                     for _ in range(4990))
         for k in range(items))
@@ -140,12 +142,13 @@ def test_an_unreadable_zip_member_is_damage_never_data(gdal, make_database, tmp_
     assert result.returncode in (0, 1), result.stderr
     dataset = gdal.OpenEx(path, gdal.OF_VECTOR)
     layer = dataset.GetLayerByName("sites")
-    gdal.ErrorReset()
-    gdal.PushErrorHandler("CPLQuietErrorHandler")
+    messages = []
+    gdal.PushErrorHandler(lambda level, number, text: messages.append(text))
     try:
         read = sum(1 for _ in layer)
-        message = gdal.GetLastErrorMsg()
     finally:
         gdal.PopErrorHandler()
-    assert "points in the coordinate file" in message
+    # (Bytes that the deflate reader gives before it fails may be damaged
+    # too: the items of such points get warnings of implausible points.)
+    assert any("points in the coordinate file" in m for m in messages), messages
     assert 0 < read < items * 4990

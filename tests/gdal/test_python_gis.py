@@ -4,13 +4,17 @@ databases through the plugin once the driver is in Fiona's list
 sample, with its parameter file, has the driver's rows, the coordinate
 system that `quintaro --crs` prints, and to_crs(4326) gives back the
 longitude and latitude stored in the database (read without a parameter
-file). Fiona's len() needs the layer to count fast.
+file). Fiona's len() needs the layer to count fast. On a cut database,
+Fiona's tags() of every layer show the damage figures and Fiona's logger
+receives the driver's warnings.
 
 Skipped when Fiona or GeoPandas is missing, except under CI, where that
 fails."""
 
 import importlib.util
+import logging
 import os
+import shutil
 import sys
 
 import pytest
@@ -94,3 +98,31 @@ def test_fiona_counts_a_layer_with_len(fiona, gdal):
         with fiona.open(database, layer=layer_name) as collection:
             count = ds.GetLayerByName(layer_name).GetFeatureCount()
             assert len(collection) == count == len(list(collection)), layer_name
+
+
+def test_fiona_shows_the_damage_of_a_cut_database_in_every_layer_s_tags(
+        fiona, gdal, tmp_path, caplog):
+    # The index cut after item 4 of 11, the coordinate file inside item 1.
+    for extension, size in (("NDX", 100), ("LSF", 64)):
+        path = tmp_path / ("CARTE." + extension)
+        shutil.copy(peers.sample_path("CARTE", extension), path)
+        os.truncate(path, size)
+    database = str(tmp_path / "CARTE.NDX")
+    figures = {"ITEM_COUNT": "11", "INDEX_ITEMS": "4", "DAMAGED_ITEMS": "4",
+               "MISSING_POINTS": "9", "IMPLAUSIBLE_POINTS": "0"}
+    with caplog.at_level(logging.WARNING, logger="fiona"):
+        for layer_name in dorva_support.LAYERS:
+            with fiona.open(database, layer=layer_name) as collection:
+                tags = collection.tags()
+                assert {key: tags.get(key) for key in figures} == figures, layer_name
+                assert tags["DESCRIPTION"].startswith("Damaged: "), layer_name
+                assert len(collection) == len(list(collection)), layer_name
+    told = [r.getMessage() for r in caplog.records if r.levelno == logging.WARNING]
+    assert ("DORVA: %s: the index file ends after item 4: its ItemCount is 11, and the items "
+            "after item 4 are missing" % database) in told
+    assert any("item 1 has 3 of its 4 points in the coordinate file" in m for m in told)
+    clean = peers.sample_path("CARTE")
+    with fiona.open(clean, layer="sites") as collection:
+        assert collection.tags()["DESCRIPTION"] == (
+            "No damage found: ITEM_COUNT=11, INDEX_ITEMS=11, DAMAGED_ITEMS=0, "
+            "MISSING_POINTS=0, IMPLAUSIBLE_POINTS=0")

@@ -3,7 +3,10 @@ file: tools/render-map loads every layer with QGIS's "ogr" provider (Debian's
 python3-qgis, headless), and what QGIS reports must be what the driver
 reports: the five layers, their geometry types, feature counts and extents,
 and the coordinate system of the parameter file (none without one). The
-picture it draws must show the map.
+picture it draws must show the map. QGIS loads a database with no error in
+its message log or from GDAL, as it loads an OpenStreetMap file (a format
+GDAL only reads), and shows the damage figures of a cut database in each
+layer's metadata (tests/gdal/qgis_probe.py loads the layers).
 
 Skipped when python3-qgis is missing, except under CI, where that fails."""
 
@@ -11,6 +14,8 @@ import importlib.util
 import json
 import os
 import pathlib
+import re
+import shutil
 import subprocess
 import sys
 
@@ -21,6 +26,7 @@ import dorva_support
 import peer_support as peers
 
 RENDER_MAP = str(dorva_support.SOURCE_DIR / "tools" / "render-map")
+PROBE = str(pathlib.Path(__file__).resolve().with_name("qgis_probe.py"))
 # (sample, with its parameter file): the Cartesian sample, every geodetic
 # one projected (each projection's coordinate system in QGIS), and one read
 # as stored longitude and latitude.
@@ -237,6 +243,84 @@ def test_render_map_says_where_it_looked_when_gdal_has_no_dorva_driver(tmp_path,
         assert text in run.stderr
     assert not (tmp_path / "map.png").exists()
 
+
+def probe(plugin_dir, addresses):
+    """What qgis_probe.py reports of the layers, and GDAL's standard error."""
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", GDAL_DRIVER_PATH=str(plugin_dir))
+    run = subprocess.run([sys.executable, PROBE, *addresses], capture_output=True, text=True,
+                         env=env, check=False)
+    assert run.returncode == 0, "qgis_probe.py failed:\n%s%s" % (run.stdout, run.stderr)
+    return json.loads(run.stdout), run.stderr
+
+
+def error_lines(report, stderr):
+    """The errors of a load: GDAL's ERROR lines (its default handler, which
+    QGIS leaves in place while it opens a layer) and the message log's
+    critical lines and lines that name an error."""
+    lines = [line for line in stderr.splitlines() if re.match(r"ERROR \d+: ", line)]
+    lines += [entry["text"] for entry in report["log"]
+              if entry["level"] >= 2 or "error" in entry["text"].lower()]
+    return lines
+
+
+def small_osm_file(folder):
+    path = folder / "small.osm"
+    path.write_text('<?xml version="1.0" encoding="UTF-8"?>\n<osm version="0.6">\n'
+                    '  <node id="1" lat="40.0" lon="-105.0" version="1"/>\n'
+                    '  <node id="2" lat="40.1" lon="-105.1" version="1"/>\n'
+                    '  <way id="3" version="1"><nd ref="1"/><nd ref="2"/>'
+                    '<tag k="highway" v="road"/></way>\n</osm>\n')
+    return path
+
+
+def cut_database(folder, index_bytes=None, coordinate_bytes=None):
+    """A copy of CARTE, its files cut to the sizes given."""
+    folder.mkdir()
+    for extension, size in (("NDX", index_bytes), ("LSF", coordinate_bytes)):
+        path = folder / ("CARTE." + extension)
+        shutil.copy(peers.sample_path("CARTE", extension), path)
+        if size is not None:
+            os.truncate(path, size)
+    return folder / "CARTE.NDX"
+
+
+def test_qgis_logs_no_error_for_a_dorva_database_as_for_an_osm_file(plugin_dir, tmp_path):
+    # Writable files, which QGIS asks to update before it reads them.
+    database = cut_database(tmp_path / "clean")
+    osm = small_osm_file(tmp_path)
+    addresses = ["%s|layername=%s" % (database, name) for name in dorva_support.LAYERS]
+    addresses += ["%s|layername=%s" % (osm, name) for name in ("points", "lines")]
+    report, stderr = probe(plugin_dir, addresses)
+    assert all(layer["valid"] for layer in report["layers"]), report["layers"]
+    assert error_lines(report, stderr) == [], stderr
+    # The probe does see an error of the driver: an index file without its
+    # coordinate file.
+    lone = tmp_path / "lone"
+    lone.mkdir()
+    shutil.copy(peers.sample_path("CARTE", "NDX"), lone / "CARTE.NDX")
+    report, stderr = probe(plugin_dir, ["%s|layername=lines" % (lone / "CARTE.NDX")])
+    assert not report["layers"][0]["valid"]
+    assert any("has no coordinate file beside it" in line
+               for line in error_lines(report, stderr)), stderr
+
+
+def test_qgis_shows_the_damage_of_a_cut_database_in_each_layer_s_metadata(
+        gdal, plugin_dir, tmp_path):
+    # The index cut after item 4 of 11, the coordinate file inside item 1.
+    database = cut_database(tmp_path / "cut", index_bytes=100, coordinate_bytes=64)
+    report, stderr = probe(plugin_dir, ["%s|layername=%s" % (database, name)
+                                        for name in dorva_support.LAYERS])
+    assert error_lines(report, stderr) == [], stderr
+    assert "the index file ends after item 4" in stderr
+    ds = peers.open_dorva(gdal, str(database))
+    for name, layer in zip(dorva_support.LAYERS, report["layers"]):
+        assert layer["valid"], name
+        assert layer["feature_count"] == ds.GetLayerByName(name).GetFeatureCount(), name
+        description = ds.GetLayerByName(name).GetMetadataItem("DESCRIPTION")
+        assert layer["abstract"] == description == (
+            "Damaged: ITEM_COUNT=11, INDEX_ITEMS=4, DAMAGED_ITEMS=4, MISSING_POINTS=9, "
+            "IMPLAUSIBLE_POINTS=0"), name
+        assert description in layer["html"], name
 
 # A shelf: a map series of geodetic and Cartesian sheets, one geodetic sheet
 # damaged (its coordinate file cut inside an item), one unreadable (its

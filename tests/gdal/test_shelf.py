@@ -253,6 +253,8 @@ def test_per_database_layers_are_the_single_opens(gdal, shelf):
                 theirs = single.GetLayerByName(layer_name)
                 assert rows(mine) == rows(theirs), (name, layer_name)
                 assert mine.GetFeatureCount() == theirs.GetFeatureCount()
+                # The damage figures among them (Fiona's tags(), QGIS's metadata).
+                assert mine.GetMetadata() == theirs.GetMetadata(), (name, layer_name)
                 assert mine.GetExtent(force=1) == theirs.GetExtent(force=1) or \
                     theirs.GetFeatureCount() == 0
                 srs, their_srs = mine.GetSpatialRef(), theirs.GetSpatialRef()
@@ -396,9 +398,15 @@ def test_folders_that_are_no_shelf_are_declined_silently(gdal, tmp_path):
     assert "DORVA" not in str(raised.value)
 
 
-def test_update_access_to_a_shelf_is_declined_silently(gdal, shelf):
-    with messages(gdal) as said, pytest.raises(RuntimeError) as raised:
+def test_update_access_to_a_shelf_is_declined(gdal, shelf, tmp_path):
+    # As a single open declines it: the caller that asks why (the bindings
+    # with exceptions) is told; QGIS, which asks for update first, is not
+    # (test_qgis.py).
+    with pytest.raises(RuntimeError, match="the driver reads databases only: open .* read-only"):
         gdal.OpenEx(str(shelf), gdal.OF_VECTOR | gdal.OF_UPDATE)
+    # A folder that is no shelf is none of the driver's business.
+    with messages(gdal) as said, pytest.raises(RuntimeError) as raised:
+        gdal.OpenEx(str(tmp_path), gdal.OF_VECTOR | gdal.OF_UPDATE)
     assert "DORVA" not in str(raised.value)
     assert not any("DORVA" in t for _, t in said)
 

@@ -230,7 +230,7 @@ def test_short_line_items_are_left_out_with_one_warning_each_capped(
     assert sorted(w.split(": ", 2)[2] for w in given) == sorted(items[:warned])
     closing = [w for w in warnings if "further ones are left out" in w]
     assert closing == ([] if warned < 10 else
-                       ["DORVA: 10 warnings of line and area items with too few points given: "
+                       ["DORVA: 10 warnings of items with too few points for their layer given: "
                         "further ones are left out"])
 
 
@@ -265,6 +265,8 @@ def test_a_folder_or_a_name_that_is_no_database_gets_gdal_s_own_message(
     ("NDX", "DB.NDX", "DB.LSF", "the index file {d}/DB.NDX has no coordinate file beside it"),
     ("LSF", "DB.LSF", "DB.NDX", "the coordinate file {d}/DB.LSF has no index file beside it"),
     ("NDX", "DB", "DB.LSF", "the index file {d}/DB.NDX has no coordinate file beside it"),
+    ("LSF", "DB", "DB.NDX", "the coordinate file {d}/DB.LSF has no index file beside it"),
+    ("lsf", "DB", "DB.ndx", "the coordinate file {d}/DB.lsf has no index file beside it"),
     ("ndx", "DB.ndx", "DB.lsf", "the index file {d}/DB.ndx has no coordinate file beside it"),
 ])
 def test_a_missing_partner_file_is_named(gdal, tmp_path, present, given, missing, what):

@@ -1,7 +1,8 @@
 // The one item reader over databases in memory: the walk and the read by
 // number agree, each item's class, held, kept and refused points, its
 // output points and label point, points counted only, a projection's
-// refusals left out in order, a failed read.
+// refusals left out in order, implausible points judged as stored, a failed
+// read.
 #include "mapdb/item_reader.h"
 
 #include <string>
@@ -162,6 +163,62 @@ TEST(ItemReader, GeodeticPointsProjectedOrAsStored) {
   EXPECT_EQ(unprojected.Kept(), 3);
   EXPECT_EQ(unprojected.Points().X[2], -100.0);
   EXPECT_EQ(unprojected.Points().Y[2], 90.0);
+}
+
+// Implausible points are judged as stored, before the projection: the same
+// count with it as without, whether the projection refuses the point (a
+// latitude beyond the pole) or not (a point far outside the corners); none
+// when the points were only counted.
+TEST(ItemReader, ImplausiblePointsJudgedAsStored) {
+  DorvaDatabase db{'G'};
+  // Latitude then longitude: a box 10 degrees wide and high.
+  db.corners = {{{40, -110}, {40, -100}, {50, -100}, {50, -110}}};
+  db.AddItem(5, 1, {{45, -105}, {91, -105}, {45, -121}, {45, -90}});
+  db.AddItem(5, 2, {{41, -101}, {49, -109}});
+  testsupport::Files files = testsupport::Bytes(db);
+  Opened<Database> read = ReadDatabase(files.index, files.coordinates, DatabaseKind::kGeodetic);
+  ASSERT_EQ(read.status, HeaderStatus::kRead);
+  projlib::ProjectionParameters mercator;
+  mercator.code = 4;
+  mercator.param[1] = mercator.param[2] = 6370.997;
+  projlib::Projection projection(mercator);
+  Recorded messages;
+  ItemReader projected(*read.next, projection, messages);
+  testsupport::Files again = testsupport::Bytes(db);
+  Opened<Database> stored = ReadDatabase(again.index, again.coordinates, DatabaseKind::kGeodetic);
+  ASSERT_EQ(stored.status, HeaderStatus::kRead);
+  ItemReader asStored(*stored.next);
+  for (ItemReader* item : {&projected, &asStored}) {
+    ASSERT_EQ(item->Next(), Step::kItem);
+    EXPECT_EQ(item->ImplausiblePoints(), 0);  // nothing decoded yet
+    ASSERT_TRUE(item->LoadPoints(PointReading::kCounted));
+    EXPECT_EQ(item->ImplausiblePoints(), 0);
+    // Latitude 91 and longitude -121 (11 degrees west of a box 10 wide);
+    // longitude -90 is exactly one width east of it.
+    ASSERT_TRUE(item->LoadPoints());
+    EXPECT_EQ(item->ImplausiblePoints(), 2);
+    ASSERT_EQ(item->Next(), Step::kItem);
+    ASSERT_TRUE(item->LoadPoints());
+    EXPECT_EQ(item->ImplausiblePoints(), 0);
+  }
+  EXPECT_EQ(projected.Refused(), 0);
+  ASSERT_EQ(projected.Read(1), Step::kItem);
+  ASSERT_TRUE(projected.LoadPoints());
+  EXPECT_EQ(projected.Refused(), 1);  // the latitude beyond the pole
+  EXPECT_EQ(projected.ImplausiblePoints(), 2);
+
+  // A Cartesian database: its points as stored, x = value 1, y = value 2.
+  DorvaDatabase plane{'C'};
+  plane.corners = {{{0, 0}, {100, 0}, {100, 50}, {0, 50}}};
+  plane.AddItem(5, 1, {{50, 25}, {50, 101}, {-101, 25}, {200, -50}});
+  testsupport::Files planeFiles = testsupport::Bytes(plane);
+  Opened<Database> planeRead =
+      ReadDatabase(planeFiles.index, planeFiles.coordinates, DatabaseKind::kCartesian);
+  ASSERT_EQ(planeRead.status, HeaderStatus::kRead);
+  ItemReader planeItem(*planeRead.next);
+  ASSERT_EQ(planeItem.Next(), Step::kItem);
+  ASSERT_TRUE(planeItem.LoadPoints());
+  EXPECT_EQ(planeItem.ImplausiblePoints(), 2);  // y 101 and x -101
 }
 
 // A read that fails: the reader says so and keeps no point.

@@ -70,6 +70,12 @@ TEST(Plausibility, Rules) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(mapdb::Implausible(c.kind, c.box, c.x, c.y), c.implausible);
   }
+  // Corners that span no width or height bound nothing in that direction.
+  const mapdb::CornerBox point{0, 0, 0, 0};
+  EXPECT_FALSE(mapdb::Implausible(DatabaseKind::kCartesian, point, 500000, 4400000));
+  const mapdb::CornerBox meridian{-105, -105, 40, 41};
+  EXPECT_FALSE(mapdb::Implausible(DatabaseKind::kGeodetic, meridian, -100, 40.5));
+  EXPECT_TRUE(mapdb::Implausible(DatabaseKind::kGeodetic, meridian, -100, 42.5));
   // Without a bound only the values themselves are judged.
   const mapdb::CornerBox open{0, 0, 0, 0, false};
   EXPECT_FALSE(mapdb::Implausible(DatabaseKind::kCartesian, open, 1e30, -1e30));
