@@ -87,17 +87,14 @@ bool Shelf::Readable(ShelfMember& member) {
   if (!member.kind) member.kind = options_.kind;
   if (!member.kind) return false;
   // The title and the four corners.
-  std::optional<std::uint64_t> size = member.listed.coordinateSize;
-  if (!size) {
-    VSIStatBufL st;
-    if (VSIStatL(member.coordinatePath.c_str(), &st) != 0) return false;
-    size = static_cast<std::uint64_t>(st.st_size);
-  }
+  VSIStatBufL st;
+  if (VSIStatL(member.coordinatePath.c_str(), &st) != 0) return false;
+  const auto size = static_cast<std::uint64_t>(st.st_size);
   const std::uint64_t headerBytes = static_cast<std::uint64_t>(mapdb::kFirstCornerRecord +
                                                                mapdb::kCorners - 1) *
                                     static_cast<std::uint64_t>(
                                         mapdb::CoordinateRecordLength(*member.kind));
-  member.readable = *size >= headerBytes;
+  member.readable = size >= headerBytes;
   return member.readable;
 }
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <map>
-#include <unordered_map>
 #include <utility>
 
 #include "format/upper.h"
@@ -66,7 +65,6 @@ NameLookup Several(const std::string& folder, const std::string& first,
 struct Folder {
   std::vector<std::string> names;
   std::vector<std::string> subfolders;
-  std::unordered_map<std::string, std::optional<std::uint64_t>> sizes;
 };
 
 void AddDatabases(const std::string& path, Folder& folder, std::vector<ShelfDatabase>& out) {
@@ -108,10 +106,6 @@ void AddDatabases(const std::string& path, Folder& folder, std::vector<ShelfData
     }
     d.name = path + base;
     d.parameters = FindParameterFile(group, base);
-    if (d.coordinates.Exists()) {
-      const auto size = folder.sizes.find(d.coordinates.path.substr(path.size()));
-      if (size != folder.sizes.end()) d.coordinateSize = size->second;
-    }
     out.push_back(std::move(d));
   }
 }
@@ -138,7 +132,6 @@ std::vector<ShelfDatabase> ShelfDatabases(std::span<const ShelfEntry> entries, b
     const files::PathInFolder at = files::SplitPath(entry.path);
     Folder& folder = folders[at.folder];
     folder.names.push_back(at.name);
-    folder.sizes[at.name] = entry.size;
     if (entry.folder && !DatabaseFileOf(at.name)) folder.subfolders.push_back(at.name);
   }
   std::vector<ShelfDatabase> databases;

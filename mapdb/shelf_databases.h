@@ -18,7 +18,6 @@
 // file (X.NDX) is that database's file, not a subfolder.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,12 +29,10 @@
 namespace quintaro::mapdb {
 
 // An entry of the shelf's listing: its path relative to the shelf ('/'
-// between folders), whether it is a folder, its size when the listing
-// knows it.
+// between folders) and whether it is a folder.
 struct ShelfEntry {
   std::string path;
   bool folder = false;
-  std::optional<std::uint64_t> size;
 };
 
 struct ShelfDatabase {
@@ -46,7 +43,6 @@ struct ShelfDatabase {
   NameLookup index;
   NameLookup coordinates;
   std::optional<std::string> parameters;
-  std::optional<std::uint64_t> coordinateSize;  // as listed
   bool Paired() const { return index.Exists() && coordinates.Exists(); }
 };
 

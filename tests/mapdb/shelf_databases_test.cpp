@@ -19,7 +19,7 @@ std::vector<ShelfEntry> Files(std::vector<std::string> paths) {
   for (std::string& path : paths) {
     const bool folder = !path.empty() && path.back() == '/';
     if (folder) path.pop_back();
-    entries.push_back({path, folder, std::nullopt});
+    entries.push_back({path, folder});
   }
   return entries;
 }
