@@ -79,7 +79,10 @@ class MergedLayer final : public OGRLayer, public OGRGetNextFeatureThroughRaw<Me
   // Whether the layer reads `member` at all (its filter on `database`, a
   // known system with TARGET_SRS).
   bool Reads(ShelfMember& member);
-  OGRFeature* Merge(ShelfMember& member, OGRFeature* feature);
+  // The member's feature with `database` first, reprojected with
+  // `transformation` under TARGET_SRS.
+  OGRFeature* Merge(ShelfMember& member, OGRFeature* feature,
+                    OGRCoordinateTransformation* transformation);
 
   ShelfDataset& dataset_;
   LayerKind kind_;
@@ -92,6 +95,7 @@ class MergedLayer final : public OGRLayer, public OGRGetNextFeatureThroughRaw<Me
   ShelfMember* member_ = nullptr;
   std::shared_ptr<Dataset> open_;
   OGRLayer* layer_ = nullptr;
+  OGRCoordinateTransformation* transformation_ = nullptr;
 };
 
 // One layer of one member (LAYOUT=PER_DATABASE), as a single open of the

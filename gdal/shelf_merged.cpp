@@ -32,6 +32,7 @@ GDALDataset* MergedLayer::GetDataset() { return &dataset_; }
 void MergedLayer::ResetReading() {
   next_ = 0;
   member_ = nullptr;
+  transformation_ = nullptr;
   open_.reset();
   layer_ = nullptr;
 }
@@ -69,18 +70,21 @@ OGRFeature* MergedLayer::GetNextRawFeature() {
       open_ = shelf.Open(member);
       if (!open_) continue;
       member_ = &member;
+      transformation_ = dataset_.Target() != nullptr ? dataset_.TransformationOf(member) : nullptr;
       layer_ = open_->GetLayer(static_cast<int>(kind_));
       WithMemberMessages(shelf, member, [&] { layer_->ResetReading(); });
     }
     OGRFeature* feature = WithMemberMessages(shelf, *member_, [&] { return layer_->GetNextFeature(); });
-    if (feature != nullptr) return Merge(*member_, feature);
+    if (feature != nullptr) return Merge(*member_, feature, transformation_);
     layer_ = nullptr;
     open_.reset();
     member_ = nullptr;
+    transformation_ = nullptr;
   }
 }
 
-OGRFeature* MergedLayer::Merge(ShelfMember& member, OGRFeature* feature) {
+OGRFeature* MergedLayer::Merge(ShelfMember& member, OGRFeature* feature,
+                               OGRCoordinateTransformation* transformation) {
   const std::unique_ptr<OGRFeature> from(feature);
   auto merged = std::make_unique<OGRFeature>(defn_.get());
   merged->SetFID((member.number << kMemberFidShift) | from->GetFID());
@@ -90,7 +94,6 @@ OGRFeature* MergedLayer::Merge(ShelfMember& member, OGRFeature* feature) {
   }
   std::unique_ptr<OGRGeometry> geometry(from->StealGeometry());
   if (geometry != nullptr && dataset_.Target() != nullptr) {
-    OGRCoordinateTransformation* transformation = dataset_.TransformationOf(member);
     if (transformation == nullptr || geometry->transform(transformation) != OGRERR_NONE) {
       dataset_.Members().Messages().Give(
           member.listed.name, CE_Warning,
@@ -116,7 +119,8 @@ OGRFeature* MergedLayer::GetFeature(GIntBig fid) {
   OGRLayer* layer = open->GetLayer(static_cast<int>(kind_));
   OGRFeature* feature = WithMemberMessages(
       shelf, *member, [&] { return layer->GetFeature(fid & kMemberFidMask); });
-  return feature != nullptr ? Merge(*member, feature) : nullptr;
+  return feature != nullptr ? Merge(*member, feature, dataset_.TransformationOf(*member))
+                            : nullptr;
 }
 
 GIntBig MergedLayer::GetFeatureCount(int force) {
@@ -144,14 +148,19 @@ OGRErr MergedLayer::GetExtent(OGREnvelope* extent, int force) {
 
 OGRErr MergedLayer::GetExtent(int geomField, OGREnvelope* extent, int force) {
   extent->MinX = extent->MaxX = extent->MinY = extent->MaxY = 0.0;
-  if (geomField != 0 || !force) return OGRERR_FAILURE;
+  if (geomField != 0) return OGRERR_FAILURE;
   // Reprojected, the features' own extent.
-  if (dataset_.Target() != nullptr) return GetExtentInternal(geomField, extent, force);
+  if (dataset_.Target() != nullptr) {
+    return force ? GetExtentInternal(geomField, extent, force) : OGRERR_FAILURE;
+  }
+  // The members' extents from their passes; without force, only when
+  // every pass has been made (as a single open, zeros before).
   Shelf& shelf = dataset_.Members();
   OGREnvelope merged;
   for (std::size_t i = 0; i < shelf.Size(); ++i) {
     ShelfMember& member = shelf.Member(i);
     if (shelf.System(member) == MemberSystem::kNone) continue;
+    if (!force && !member.summary && !member.openFailed) return OGRERR_FAILURE;
     const LayerSummary* summary = shelf.Summary(member, kind_);
     if (summary != nullptr && summary->extent.IsInit()) merged.Merge(summary->extent);
   }
