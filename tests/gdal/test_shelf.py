@@ -460,3 +460,26 @@ def test_ten_thousand_databases_read_under_256_open_files(make_dorva, plugin_dir
         capture_output=True, text=True, env=env, timeout=600, check=False)
     assert result.returncode == 0, result.stdout + result.stderr
     assert result.stdout.split() == ["read", str(TEN_THOUSAND * ITEMS)]
+
+
+@pytest.mark.parametrize("option, message", [
+    ("LAYOUT=SIDEWAYS", "LAYOUT=SIDEWAYS names no layout"),
+    ("KIND=X", "KIND=X names no kind"),
+    ("TARGET_SRS=nowhere", "TARGET_SRS=nowhere names no coordinate system"),
+])
+def test_a_shelf_with_a_wrong_option_does_not_open(gdal, shelf, option, message):
+    with messages(gdal), pytest.raises(RuntimeError, match=message):
+        open_shelf(gdal, shelf, option)
+
+
+def test_per_database_names_from_the_relative_path_stay_apart(gdal, tmp_path):
+    shelf = tmp_path / "alike"
+    (shelf / "sub").mkdir(parents=True)
+    for name in ("sub/ROADS", "sub_ROADS"):
+        for extension in ("NDX", "LSF"):
+            shutil.copy(SAMPLES_DIR / f"GEOTM.{extension}", shelf / f"{name}.{extension}")
+    with messages(gdal):
+        dataset = open_shelf(gdal, shelf, "LAYOUT=PER_DATABASE", "RECURSIVE=YES")
+        names = [dataset.GetLayer(i).GetName() for i in range(1, dataset.GetLayerCount(), 5)]
+    # sub_ROADS is the shelf's own (1), sub/ROADS the subfolder's (2).
+    assert names == ["sub_ROADS_lines", "sub_ROADS_2_lines"]
