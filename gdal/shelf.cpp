@@ -38,6 +38,26 @@ class Quiet {
   CPLErrorStateBackuper state_;
 };
 
+// The PROJ definition of the parameter file at `path`, read as a single
+// open reads it; empty when it gives none.
+std::string Definition(const std::string& path) {
+  const Quiet quiet;
+  VsiParameterSource source(path);
+  std::string reason;
+  if (!source.Open(reason)) return "";
+  projlib::ProjectionParameters p;
+  try {
+    if (projlib::ReadParameterItems(source, p) != projlib::ParameterRead::kRead) return "";
+  } catch (const projlib::ParameterFileFailure&) {
+    return "";
+  }
+  projlib::Projection projection(p);
+  DebugMessages messages;
+  if (!projection.SetUp(messages)) return "";
+  const projlib::CrsDefinition crs = projlib::ProjDefinition(p);
+  return crs.ok ? crs.proj : "";
+}
+
 }  // namespace
 
 Shelf::Shelf(std::string folder, ShelfOptions options, std::vector<mapdb::ShelfDatabase> listed)
@@ -116,22 +136,12 @@ void Shelf::ReadSystem(ShelfMember& member) {
   }
   // The parameter file as the single open reads it; its words for a file
   // that fails come when the member is opened.
-  const Quiet quiet;
-  VsiParameterSource source(member.parametersPath);
-  std::string reason;
-  if (!source.Open(reason)) return;
-  projlib::ProjectionParameters p;
-  try {
-    if (projlib::ReadParameterItems(source, p) != projlib::ParameterRead::kRead) return;
-  } catch (const projlib::ParameterFileFailure&) {
-    return;
+  auto known = definitions_.find(member.parametersPath);
+  if (known == definitions_.end()) {
+    known = definitions_.emplace(member.parametersPath, Definition(member.parametersPath)).first;
   }
-  projlib::Projection projection(p);
-  DebugMessages messages;
-  if (!projection.SetUp(messages)) return;
-  const projlib::CrsDefinition crs = projlib::ProjDefinition(p);
-  if (!crs.ok) return;
-  member.crs = crs.proj;
+  if (known->second.empty()) return;
+  member.crs = known->second;
   member.system = MemberSystem::kProjected;
 }
 

@@ -129,6 +129,9 @@ class Shelf {
   void ReadSystem(ShelfMember& member);
 
   ShelfOptions options_;
+  // The parameter files read, by path: the PROJ definition, empty for a
+  // file that gives none (a shared PARAMETERS file is read once).
+  std::map<std::string, std::string> definitions_;
   VsiFilePool files_{kOpenFiles};  // before the members: their files close into it
   std::vector<ShelfMember> members_;
   std::deque<std::shared_ptr<Dataset>> kept_;
