@@ -61,16 +61,19 @@ std::string Definition(const std::string& path) {
 }  // namespace
 
 Shelf::Shelf(std::string folder, ShelfOptions options, std::vector<mapdb::ShelfDatabase> listed)
-    : options_(std::move(options)) {
+    : folder_(std::move(folder)),
+      options_(std::move(options)),
+      checks_(mapdb::CheckAsked{{}, options_.kind, kCatalogKindHint}) {
   members_.reserve(listed.size());
   std::int64_t number = 0;
   for (mapdb::ShelfDatabase& database : listed) {
     ShelfMember member;
     member.number = ++number;
-    member.indexPath = PathIn(folder, database.index.path);
-    member.coordinatePath = PathIn(folder, database.coordinates.path);
-    if (database.parameters) {
-      member.parametersPath = PathIn(folder, *database.parameters);
+    member.name = database.Name();
+    member.indexPath = PathIn(folder_, database.found.index.path);
+    member.coordinatePath = PathIn(folder_, database.found.coordinates.path);
+    if (database.found.parameters) {
+      member.parametersPath = PathIn(folder_, *database.found.parameters);
     } else {
       member.parametersPath = options_.parameters;
     }
@@ -94,7 +97,7 @@ bool Shelf::Readable(ShelfMember& member) {
   if (!member.listed.Paired()) return false;
   if (member.report) {
     member.kind = member.report->kind;
-    member.readable = member.report->header.has_value();
+    member.readable = member.report->corners.has_value();
     return member.readable;
   }
   const Quiet quiet;
@@ -145,18 +148,8 @@ void Shelf::ReadSystem(ShelfMember& member) {
   member.system = MemberSystem::kProjected;
 }
 
-const mapdb::CheckReport& Shelf::Report(ShelfMember& member) {
-  const mapdb::ShelfDatabase& listed = member.listed;
-  for (const mapdb::NameLookup* file : {&listed.index, &listed.coordinates}) {
-    if (!member.report && file->found == mapdb::NameLookup::Found::kSeveral) {
-      member.report = mapdb::SeveralFilesReport(listed.name, file->first, file->second);
-    }
-  }
-  if (!member.report) {
-    member.report = CheckShelfDatabase(member.listed.name, member.indexPath,
-                                       member.coordinatePath, member.listed.index.path,
-                                       member.listed.coordinates.path, options_.kind);
-  }
+const mapdb::CheckResult& Shelf::Report(ShelfMember& member) {
+  if (!member.report) member.report = CheckShelfDatabase(checks_, folder_, member.listed);
   return *member.report;
 }
 
@@ -167,8 +160,8 @@ std::shared_ptr<Dataset> Shelf::Open(ShelfMember& member) {
     if (!member.listed.Paired()) {
       member.openFailed = true;
       const mapdb::NameLookup& missing =
-          member.listed.index.Exists() ? member.listed.coordinates : member.listed.index;
-      messages_.Give(member.listed.name, CE_Warning,
+          member.listed.found.index.Exists() ? member.listed.found.coordinates : member.listed.found.index;
+      messages_.Give(member.name, CE_Warning,
                      missing.found == mapdb::NameLookup::Found::kSeveral
                          ? missing.first + " and " + missing.second +
                                " both match one file of the database: neither is read"

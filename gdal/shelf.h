@@ -22,7 +22,8 @@
 #include "gdal/ogr_dorva.h"
 #include "gdal/shelf_messages.h"
 #include "gdal/vsi_file_pool.h"
-#include "mapdb/check_report.h"
+#include "mapdb/check_result.h"
+#include "mapdb/database_check.h"
 #include "mapdb/shelf_databases.h"
 #include "ogr_spatialref.h"
 
@@ -73,6 +74,7 @@ enum class MemberSystem {
 
 struct ShelfMember {
   mapdb::ShelfDatabase listed;  // paths relative to the shelf
+  std::string name;             // relative to the shelf ("sub/ROADS")
   std::int64_t number = 0;      // 1, 2, ... in the order of the names
   // The files through VSI; the parameter file is the member's own or the
   // shelf's PARAMETERS, empty for none.
@@ -93,7 +95,7 @@ struct ShelfMember {
   std::optional<LoadedParameters> loaded;
   std::optional<std::array<LayerSummary, kLayerCount>> summary;
   std::weak_ptr<Dataset> open;
-  std::optional<mapdb::CheckReport> report;
+  std::optional<mapdb::CheckResult> report;
 };
 
 class Shelf {
@@ -115,7 +117,7 @@ class Shelf {
   // Its coordinates (the parameter file read once, quietly).
   MemberSystem System(ShelfMember& member);
   // Its check, as --check makes it, made once.
-  const mapdb::CheckReport& Report(ShelfMember& member);
+  const mapdb::CheckResult& Report(ShelfMember& member);
   // Its single open, kept while it is used and for the next kKeptMembers
   // opens; nullptr when it does not open (its messages given once).
   std::shared_ptr<Dataset> Open(ShelfMember& member);
@@ -128,7 +130,9 @@ class Shelf {
  private:
   void ReadSystem(ShelfMember& member);
 
+  std::string folder_;
   ShelfOptions options_;
+  mapdb::DatabaseChecks checks_;
   // The parameter files read, by path: the PROJ definition, empty for a
   // file that gives none (a shared PARAMETERS file is read once).
   std::map<std::string, std::string> definitions_;
@@ -142,7 +146,7 @@ class Shelf {
 // given as the shelf's: `call` runs while they are held.
 template <class Call>
 auto WithMemberMessages(Shelf& shelf, const ShelfMember& member, Call&& call) {
-  MemberMessages messages(shelf.Messages(), member.listed.name);
+  MemberMessages messages(shelf.Messages(), member.name);
   return call();
 }
 

@@ -1,43 +1,141 @@
 // The catalog of a shelf: one feature per database, from its check.
+#include <charconv>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "cpl_conv.h"
+#include "format/code_page_437.h"
+#include "format/real_text.h"
 #include "gdal/shelf_dataset.h"
-#include "mapdb/check_report.h"
+#include "mapdb/check_keys.h"
 
 namespace quintaro::gdal {
 
 namespace {
 
 // The catalog's own fields, after the keys of the check.
-constexpr const char* kLocationField = "location";
 constexpr const char* kCrsField = "crs";
 constexpr const char* kReprojectedField = "reprojected";
-// How the catalog tells a database that does not say its kind to be given one.
-constexpr const char* kKindHint = "open the shelf with KIND=G or KIND=C";
 
-OGRFieldType FieldType(mapdb::CheckValue::Type type) {
-  switch (type) {
-    case mapdb::CheckValue::Type::kInteger: return OFTInteger64;
-    case mapdb::CheckValue::Type::kReal: return OFTReal;
-    case mapdb::CheckValue::Type::kText:
-    case mapdb::CheckValue::Type::kNull: break;
+// The keys of the check in the catalog: every key that --check --json
+// shows without an option.
+bool InCatalog(const mapdb::CheckKeyInfo& key) { return key.ask == mapdb::CheckAsk::kAlways; }
+
+void AddField(OGRFeatureDefn* defn, const mapdb::CheckKeyInfo& key) {
+  OGRFieldType type = OFTString;
+  OGRFieldSubType subtype = OFSTNone;
+  switch (key.type) {
+    case mapdb::CheckValueType::kInteger: type = OFTInteger64; break;
+    case mapdb::CheckValueType::kReal: type = OFTReal; break;
+    case mapdb::CheckValueType::kBoolean:
+      type = OFTInteger;
+      subtype = OFSTBoolean;
+      break;
+    // The JSON text of the value, as --check --json writes it.
+    case mapdb::CheckValueType::kCornerList:
+    case mapdb::CheckValueType::kDamagedList: subtype = OFSTJSON; break;
+    case mapdb::CheckValueType::kText: break;
   }
-  return OFTString;
+  OGRFieldDefn field(key.name, type);
+  field.SetSubType(subtype);
+  defn->AddFieldDefn(&field);
+}
+
+// A real's shortest text that reads back as itself.
+std::string Shortest(double value) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// The corners as JSON, each an object of its two stored values: a
+// geodetic database's as 8-byte reals, a Cartesian one's as 4-byte reals.
+std::string CornersJson(mapdb::DatabaseKind kind, const mapdb::CornerValues& corners) {
+  const bool geodetic = kind == mapdb::DatabaseKind::kGeodetic;
+  const char* const* keys = geodetic ? mapdb::kGeodeticCornerKeys : mapdb::kCartesianCornerKeys;
+  std::string text = "[";
+  for (int i = 1; i <= mapdb::kCorners; ++i) {
+    if (i > 1) text += ",";
+    text += "{";
+    for (int k = 1; k <= mapdb::kCornerValues; ++k) {
+      if (k > 1) text += ",";
+      const double value = corners[i][k];
+      text += std::string("\"") + keys[k - 1] + "\":" +
+              (geodetic ? Shortest(value) : format::ShortestRealText(static_cast<float>(value)));
+    }
+    text += "}";
+  }
+  return text + "]";
 }
 
 // The polygon of the four stored corners, in their order, as longitude
 // and latitude.
-std::unique_ptr<OGRPolygon> Footprint(const mapdb::DatabaseHeader& header) {
+std::unique_ptr<OGRPolygon> Footprint(const mapdb::CornerValues& corners) {
   auto ring = std::make_unique<OGRLinearRing>();
-  for (int i = 1; i <= mapdb::kCorners; ++i) {
-    ring->addPoint(header.storedCorner[i][2], header.storedCorner[i][1]);
-  }
+  for (int i = 1; i <= mapdb::kCorners; ++i) ring->addPoint(corners[i][2], corners[i][1]);
   ring->closeRings();
   auto polygon = std::make_unique<OGRPolygon>();
   polygon->addRingDirectly(ring.release());
   return polygon;
+}
+
+// The value of `key` for the check `r` into `field` of `feature`, as
+// --check --json gives it (null where it is null).
+void SetValue(OGRFeature& feature, int field, mapdb::CheckKey key, const mapdb::CheckResult& r) {
+  const mapdb::DatabaseCheck* items = r.items ? &*r.items : nullptr;
+  const auto text = [&](const std::optional<std::string>& value) {
+    if (value) {
+      feature.SetField(field, value->c_str());
+    } else {
+      feature.SetFieldNull(field);
+    }
+  };
+  const auto figure = [&](std::int64_t value) {
+    if (items) {
+      feature.SetField(field, static_cast<GIntBig>(value));
+    } else {
+      feature.SetFieldNull(field);
+    }
+  };
+  switch (key) {
+    case mapdb::kDatabaseKey: return text(r.database);
+    case mapdb::kLocationKey: return text(r.location);
+    case mapdb::kParametersKey: return text(r.parameters);
+    case mapdb::kNdxBytesKey:
+      if (r.ndxBytes) return feature.SetField(field, static_cast<GIntBig>(*r.ndxBytes));
+      return feature.SetFieldNull(field);
+    case mapdb::kLsfBytesKey:
+      if (r.lsfBytes) return feature.SetField(field, static_cast<GIntBig>(*r.lsfBytes));
+      return feature.SetFieldNull(field);
+    case mapdb::kKindKey:
+      return text(r.kind ? std::optional<std::string>(std::string(1, mapdb::KindLetter(*r.kind)))
+                         : std::nullopt);
+    case mapdb::kTitleKey:
+      return text(r.title ? std::optional<std::string>(format::CodePage437ToUtf8(*r.title))
+                          : std::nullopt);
+    case mapdb::kHeaderItemsKey:
+      // The value the shortest text of the 4-byte real reads back as.
+      if (r.headerItems) {
+        return feature.SetField(field, CPLAtof(format::ShortestRealText(*r.headerItems).c_str()));
+      }
+      return feature.SetFieldNull(field);
+    case mapdb::kCornersKey:
+      return text(r.corners && r.kind ? std::optional<std::string>(CornersJson(*r.kind, *r.corners))
+                                      : std::nullopt);
+    case mapdb::kIndexItemsKey: return figure(items ? items->indexItems : 0);
+    case mapdb::kIndexEndsEarlyKey: return figure(items && items->indexEnds ? 1 : 0);
+    case mapdb::kPointsKey: return figure(items ? items->tally.points : 0);
+    case mapdb::kDamagedItemsKey: return figure(items ? items->tally.damagedItems : 0);
+    case mapdb::kMissingPointsKey: return figure(items ? items->tally.missingPoints : 0);
+    case mapdb::kStatusKey: return text(std::string(mapdb::StatusName(r.status)));
+    case mapdb::kReasonKey: {
+      const bool why = r.status == mapdb::CheckStatus::kUnreadable ||
+                       r.status == mapdb::CheckStatus::kAmbiguous;
+      return text(why ? std::optional<std::string>(r.reason) : std::nullopt);
+    }
+    default:
+      return feature.SetFieldNull(field);
+  }
 }
 
 }  // namespace
@@ -50,13 +148,11 @@ CatalogLayer::CatalogLayer(ShelfDataset& dataset)
   srs_->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
   srs_->SetFromUserInput("OGC:CRS84");
   defn_->GetGeomFieldDefn(0)->SetSpatialRef(srs_.get());
-  for (const mapdb::CheckKey& key : mapdb::CheckKeys()) {
-    OGRFieldDefn field(std::string(key.name).c_str(), FieldType(key.type));
-    defn_->AddFieldDefn(&field);
+  for (int key = 0; key < mapdb::kCheckKeys; ++key) {
+    if (!InCatalog(mapdb::kCheckKeyInfo[key])) continue;
+    AddField(defn_.get(), mapdb::kCheckKeyInfo[key]);
+    keys_.push_back(key);
   }
-  locationField_ = defn_->GetFieldCount();
-  OGRFieldDefn location(kLocationField, OFTString);
-  defn_->AddFieldDefn(&location);
   OGRFieldDefn crs(kCrsField, OFTString);
   defn_->AddFieldDefn(&crs);
   OGRFieldDefn reprojected(kReprojectedField, OFTInteger);
@@ -96,40 +192,24 @@ OGRFeature* CatalogLayer::GetFeature(GIntBig fid) {
 
 OGRFeature* CatalogLayer::MakeFeature(ShelfMember& member) {
   Shelf& shelf = dataset_.Members();
-  const mapdb::CheckReport& report = shelf.Report(member);
-  const std::string reason = mapdb::ReasonText(report, kKindHint);
+  const mapdb::CheckResult& report = shelf.Report(member);
   auto feature = std::make_unique<OGRFeature>(defn_.get());
   feature->SetFID(member.number);
-  const std::span<const mapdb::CheckKey> keys = mapdb::CheckKeys();
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    const int field = static_cast<int>(i);
-    const mapdb::CheckValue value = mapdb::CheckKeyValue(i, report, reason);
-    switch (value.type) {
-      case mapdb::CheckValue::Type::kNull: feature->SetFieldNull(field); break;
-      case mapdb::CheckValue::Type::kText: feature->SetField(field, value.text.c_str()); break;
-      case mapdb::CheckValue::Type::kInteger:
-        feature->SetField(field, static_cast<GIntBig>(value.integer));
-        break;
-      case mapdb::CheckValue::Type::kReal:
-        feature->SetField(field, CPLAtof(value.text.c_str()));
-        break;
-    }
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    SetValue(*feature, static_cast<int>(i), static_cast<mapdb::CheckKey>(keys_[i]), report);
   }
-  const mapdb::ShelfDatabase& listed = member.listed;
-  feature->SetField(locationField_, (listed.index.Exists() ? listed.index.path
-                                                           : listed.coordinates.path)
-                                        .c_str());
+  const int crsField = static_cast<int>(keys_.size());
   const MemberSystem system = shelf.System(member);
-  feature->SetField(locationField_ + 1,
-                    system == MemberSystem::kProjected ? member.crs.c_str() : "");
+  feature->SetField(crsField, system == MemberSystem::kProjected ? member.crs.c_str() : "");
   if (dataset_.Target() != nullptr) {
-    feature->SetField(locationField_ + 2, dataset_.Reprojected(member) ? 1 : 0);
+    feature->SetField(crsField + 1, dataset_.Reprojected(member) ? 1 : 0);
   } else {
-    feature->SetFieldNull(locationField_ + 2);
+    feature->SetFieldNull(crsField + 1);
   }
-  if (report.status != mapdb::CheckStatus::kUnreadable &&
-      report.kind == mapdb::DatabaseKind::kGeodetic && report.header) {
-    std::unique_ptr<OGRPolygon> footprint = Footprint(*report.header);
+  const bool read = report.status == mapdb::CheckStatus::kClean ||
+                    report.status == mapdb::CheckStatus::kDamaged;
+  if (read && report.kind == mapdb::DatabaseKind::kGeodetic && report.corners) {
+    std::unique_ptr<OGRPolygon> footprint = Footprint(*report.corners);
     footprint->assignSpatialReference(srs_.get());
     feature->SetGeometryDirectly(footprint.release());
   }

@@ -1,7 +1,8 @@
-// The check of a shelf's database through VSI.
+// The check of a shelf's database, on the channels or through VSI.
 #include "gdal/shelf_check.h"
 
 #include <cerrno>
+#include <memory>
 
 #include "cpl_port.h"
 #include "cpl_vsi.h"
@@ -9,28 +10,69 @@
 #include "files/channel_source.h"
 #include "files/channels.h"
 #include "files/failures.h"
+#include "files/folder_read.h"
 
 namespace quintaro::gdal {
 
 namespace {
 
-// A file of the database, read through VSI; a failure is thrown as the file
-// layer's, under the file's name in the report.
-class ThrowingSource final : public files::ByteSource {
+constexpr int kIndexChannel = 2;
+constexpr int kCoordinateChannel = 3;
+
+bool Virtual(const std::string& path) { return STARTS_WITH(path.c_str(), "/vsi"); }
+
+// A failure of a file under its name in the shelf: the channels name the
+// file by the path they opened.
+[[noreturn]] void Renamed(files::FileFailure failure, const std::string& name) {
+  failure.fileName = name;
+  throw failure;
+}
+
+// A source whose failures name its file relative to the shelf.
+class NamedSource final : public files::ByteSource {
  public:
-  ThrowingSource(std::string path, std::string name)
-      : path_(std::move(path)), name_(std::move(name)) {}
-  ~ThrowingSource() override {
+  explicit NamedSource(files::ByteSource& source) : source_(source) {}
+  void Name(const std::string& name) { name_ = name; }
+  std::optional<std::uint64_t> Size() override {
+    try {
+      return source_.Size();
+    } catch (const files::FileFailure& failure) {
+      Renamed(failure, name_);
+    }
+  }
+  std::optional<std::size_t> Read(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    try {
+      return source_.Read(offset, out);
+    } catch (const files::FileFailure& failure) {
+      Renamed(failure, name_);
+    }
+  }
+
+ private:
+  files::ByteSource& source_;
+  std::string name_;
+};
+
+// A file through VSI, its failures thrown as the file layer's.
+class VsiSource final : public files::ByteSource {
+ public:
+  VsiSource() = default;
+  ~VsiSource() override {
     if (file_ != nullptr) VSIFCloseL(file_);
   }
-  ThrowingSource(const ThrowingSource&) = delete;
-  ThrowingSource& operator=(const ThrowingSource&) = delete;
+  VsiSource(const VsiSource&) = delete;
+  VsiSource& operator=(const VsiSource&) = delete;
 
-  void Open() {
+  void Open(const std::string& path, const std::string& name) {
+    path_ = path;
+    name_ = name;
     errno = 0;
-    file_ = VSIFOpenL(path_.c_str(), "rb");
+    file_ = VSIFOpenL(path.c_str(), "rb");
     if (file_ == nullptr) Fail(files::Operation::kOpen);
+    if (VSIFSeekL(file_, 0, SEEK_END) != 0) Fail(files::Operation::kRead);
+    size_ = VSIFTellL(file_);
   }
+  std::uint64_t OpenedSize() const { return size_; }
   std::optional<std::uint64_t> Size() override {
     if (VSIFSeekL(file_, 0, SEEK_END) != 0) Fail(files::Operation::kRead);
     return VSIFTellL(file_);
@@ -52,76 +94,118 @@ class ThrowingSource final : public files::ByteSource {
     files::FailErrno(err, name_, operation);
   }
 
+  VSILFILE* file_ = nullptr;
   std::string path_;
   std::string name_;
-  VSILFILE* file_ = nullptr;
+  std::uint64_t size_ = 0;
 };
 
-class VsiCheckedFiles final : public mapdb::CheckedFiles {
+// The paths of a database's files: `relative` to the shelf, opened at the
+// shelf's path.
+class ShelfPaths {
  public:
-  VsiCheckedFiles(ThrowingSource& index, ThrowingSource& coordinates)
-      : index_(index), coordinates_(coordinates) {}
-  void Open() override {
-    index_.Open();
-    coordinates_.Open();
+  explicit ShelfPaths(const std::string& shelf) : shelf_(shelf) {}
+  std::string PathOf(const std::string& relative) const {
+    return shelf_.empty() ? relative : shelf_ + "/" + relative;
+  }
+
+ private:
+  const std::string& shelf_;
+};
+
+// A database of the file system on the channels, as --check reads it.
+class ChannelSources final : public mapdb::CheckSources {
+ public:
+  explicit ChannelSources(const std::string& shelf) : paths_(shelf) {}
+  ~ChannelSources() override {
+    for (const int channel : {kIndexChannel, kCoordinateChannel}) {
+      try {
+        channels_.Close(channel);
+      } catch (const files::FileFailure&) {
+      }
+    }
+  }
+
+  void OpenIndex(const std::string& path) override { Open(kIndexChannel, path, index_); }
+  void OpenCoordinates(const std::string& path) override {
+    Open(kCoordinateChannel, path, coordinates_);
+  }
+  std::uint64_t IndexBytes() override { return channels_.OpenedStatus(kIndexChannel).size; }
+  std::uint64_t CoordinateBytes() override {
+    return channels_.OpenedStatus(kCoordinateChannel).size;
+  }
+  std::optional<Identity> IndexIdentity() override {
+    // Each member of the shelf is a feature of its catalog, whatever other
+    // name its files have.
+    return std::nullopt;
   }
   files::ByteSource& Index() override { return index_; }
   files::ByteSource& Coordinates() override { return coordinates_; }
-
- private:
-  ThrowingSource& index_;
-  ThrowingSource& coordinates_;
-};
-
-// The files of a database on the file system, on the channels that --check
-// reads them on: the same opens and reads, the same failures.
-class ChannelCheckedFiles final : public mapdb::CheckedFiles {
- public:
-  static constexpr int kIndexChannel = 2;
-  static constexpr int kCoordinateChannel = 3;
-
-  ChannelCheckedFiles(const std::string& indexPath, const std::string& coordinatePath)
-      : indexPath_(indexPath), coordinatePath_(coordinatePath) {}
-  void Open() override {
-    channels_.OpenRandom(kIndexChannel, indexPath_);
-    channels_.OpenRandom(kCoordinateChannel, coordinatePath_);
+  bool IsFolder(const std::string& path) override {
+    return files::IsFolder(paths_.PathOf(path));
   }
-  files::ByteSource& Index() override { return index_; }
-  files::ByteSource& Coordinates() override { return coordinates_; }
 
  private:
-  const std::string& indexPath_;
-  const std::string& coordinatePath_;
+  void Open(int channel, const std::string& path, NamedSource& source) {
+    source.Name(path);
+    try {
+      channels_.OpenRandom(channel, paths_.PathOf(path));
+    } catch (const files::FileFailure& failure) {
+      Renamed(failure, path);
+    }
+  }
+
+  ShelfPaths paths_;
   files::Channels channels_;
-  files::ChannelSource index_{channels_, kIndexChannel};
-  files::ChannelSource coordinates_{channels_, kCoordinateChannel};
+  files::ChannelSource indexChannel_{channels_, kIndexChannel};
+  files::ChannelSource coordinateChannel_{channels_, kCoordinateChannel};
+  NamedSource index_{indexChannel_};
+  NamedSource coordinates_{coordinateChannel_};
 };
 
-// A path of GDAL's virtual file systems (/vsizip/, /vsimem/, ...), which
-// only VSI reads.
-bool Virtual(const std::string& path) { return STARTS_WITH(path.c_str(), "/vsi"); }
+// A database of GDAL's virtual file systems, through VSI.
+class VsiSources final : public mapdb::CheckSources {
+ public:
+  explicit VsiSources(const std::string& shelf) : paths_(shelf) {}
+
+  void OpenIndex(const std::string& path) override { index_.Open(paths_.PathOf(path), path); }
+  void OpenCoordinates(const std::string& path) override {
+    coordinates_.Open(paths_.PathOf(path), path);
+  }
+  std::uint64_t IndexBytes() override { return index_.OpenedSize(); }
+  std::uint64_t CoordinateBytes() override { return coordinates_.OpenedSize(); }
+  std::optional<Identity> IndexIdentity() override { return std::nullopt; }
+  files::ByteSource& Index() override { return index_; }
+  files::ByteSource& Coordinates() override { return coordinates_; }
+  bool IsFolder(const std::string& path) override {
+    VSIStatBufL st;
+    return VSIStatL(paths_.PathOf(path).c_str(), &st) == 0 && VSI_ISDIR(st.st_mode);
+  }
+
+ private:
+  ShelfPaths paths_;
+  VsiSource index_;
+  VsiSource coordinates_;
+};
 
 }  // namespace
 
-mapdb::CheckReport CheckShelfDatabase(const std::string& database,
-                                      const std::string& indexPath,
-                                      const std::string& coordinatePath,
-                                      const std::string& indexName,
-                                      const std::string& coordinateName,
-                                      std::optional<mapdb::DatabaseKind> givenKind) {
-  if (Virtual(indexPath) || Virtual(coordinatePath)) {
-    ThrowingSource index(indexPath, indexName);
-    ThrowingSource coordinates(coordinatePath, coordinateName);
-    VsiCheckedFiles files(index, coordinates);
-    return mapdb::CheckDatabase(database, indexName, coordinateName, files, givenKind);
+mapdb::CheckResult CheckShelfDatabase(mapdb::DatabaseChecks& checks, const std::string& shelf,
+                                      const mapdb::ShelfDatabase& database) {
+  std::unique_ptr<mapdb::CheckSources> sources;
+  if (Virtual(shelf)) {
+    sources = std::make_unique<VsiSources>(shelf);
+  } else {
+    sources = std::make_unique<ChannelSources>(shelf);
   }
-  ChannelCheckedFiles files(indexPath, coordinatePath);
-  mapdb::CheckReport report =
-      mapdb::CheckDatabase(database, indexName, coordinateName, files, givenKind);
-  // The channels name a file by its path; the report by its name in the shelf.
-  if (report.failure.fileName == indexPath) report.failure.fileName = indexName;
-  if (report.failure.fileName == coordinatePath) report.failure.fileName = coordinateName;
-  return report;
+  std::optional<mapdb::CheckResult> result = checks.Check(database.folder, database.found, *sources);
+  if (result) return *result;
+  // Checked under another name of the shelf: that name's files in a
+  // folder, which only a listing that repeats a name gives.
+  mapdb::CheckResult r;
+  r.database = database.Name();
+  r.reason = r.database + ": listed twice";
+  return r;
 }
 
 }  // namespace quintaro::gdal

@@ -1,25 +1,25 @@
-// A database of a shelf checked as --check checks one
-// (mapdb/check_report.h): its two files read by sources that throw the
-// file layer's failures, named in the report relative to the shelf. Files
-// of the file system are read on the channels --check reads them on, the
-// files of GDAL's virtual file systems through VSI.
+// The catalog's check of a shelf's database: the check of --check
+// (mapdb/database_check.h) over the database's files, named in the report
+// relative to the shelf. Files of the file system are read on the channels
+// --check reads them on, the files of GDAL's virtual file systems through
+// VSI; a failure is the file layer's, in --check's words.
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include "mapdb/check_report.h"
-#include "mapdb/records.h"
+#include "mapdb/check_result.h"
+#include "mapdb/database_check.h"
+#include "mapdb/shelf_databases.h"
 
 namespace quintaro::gdal {
 
-// `indexPath` and `coordinatePath` are opened; `indexName` and
-// `coordinateName` name them in the report.
-mapdb::CheckReport CheckShelfDatabase(const std::string& database,
-                                      const std::string& indexPath,
-                                      const std::string& coordinatePath,
-                                      const std::string& indexName,
-                                      const std::string& coordinateName,
-                                      std::optional<mapdb::DatabaseKind> givenKind);
+// How the catalog says that a database whose index does not say its kind
+// is given one.
+constexpr const char* kCatalogKindHint = "open the shelf with KIND=G or KIND=C";
+
+// The check of `database` of the shelf at `shelf` (a path through VSI).
+mapdb::CheckResult CheckShelfDatabase(mapdb::DatabaseChecks& checks, const std::string& shelf,
+                                      const mapdb::ShelfDatabase& database);
 
 }  // namespace quintaro::gdal

@@ -228,7 +228,7 @@ void ShelfDataset::MakePerDatabaseLayers() {
   for (std::size_t i = 0; i < shelf_->Size(); ++i) {
     ShelfMember& member = shelf_->Member(i);
     if (shelf_->System(member) == MemberSystem::kNone) continue;
-    std::string prefix = ShelfLayerPrefix(member.listed.name);
+    std::string prefix = ShelfLayerPrefix(member.name);
     // Two names that come out alike: the later takes its number too.
     if (!taken.insert(prefix).second) prefix += "_" + std::to_string(member.number);
     for (int k = 0; k < kLayerCount; ++k) {
@@ -246,8 +246,8 @@ char** ShelfDataset::GetFileList() {
   };
   for (std::size_t i = 0; i < shelf_->Size(); ++i) {
     const ShelfMember& member = shelf_->Member(i);
-    if (member.listed.index.Exists()) add(member.indexPath);
-    if (member.listed.coordinates.Exists()) add(member.coordinatePath);
+    if (member.listed.found.index.Exists()) add(member.indexPath);
+    if (member.listed.found.coordinates.Exists()) add(member.coordinatePath);
     if (member.listed.Paired()) add(member.parametersPath);
   }
   return list.StealList();
@@ -302,7 +302,7 @@ void ShelfDataset::DecideSystems() {
       case MemberSystem::kNone:
         continue;
       case MemberSystem::kCartesian:
-        cartesian.push_back(member.listed.name);
+        cartesian.push_back(member.name);
         key = "no known system (Cartesian, x and y as stored)";
         break;
       case MemberSystem::kDegrees:
@@ -319,7 +319,7 @@ void ShelfDataset::DecideSystems() {
       systems.emplace_back(key, std::vector<std::string>());
       it = systems.end() - 1;
     }
-    it->second.push_back(member.listed.name);
+    it->second.push_back(member.name);
   }
 
   if (target_ != nullptr) {

@@ -23,11 +23,12 @@ namespace quintaro::gdal {
 class ShelfDataset;
 
 // The catalog: one feature per database, readable or not. Its fields are
-// the keys of the check (mapdb/check_report.h), then `location` (the index
-// file relative to the shelf), `crs` (the PROJ definition of a projected
-// database, else empty) and `reprojected` (with TARGET_SRS: whether the
-// database's features are in the merged layers); its geometry the polygon
-// of a geodetic database's four stored corners, in OGC:CRS84.
+// the keys of the check (mapdb/check_keys.h) that --check --json shows
+// without an option, with their values (the paths relative to the shelf),
+// then `crs` (the PROJ definition of a projected database, else empty) and
+// `reprojected` (with TARGET_SRS: whether the database's features are in
+// the merged layers); its geometry the polygon of a geodetic database's
+// four stored corners, in OGC:CRS84.
 class CatalogLayer final : public OGRLayer, public OGRGetNextFeatureThroughRaw<CatalogLayer> {
   DEFINE_GET_NEXT_FEATURE_THROUGH_RAW(CatalogLayer)
 
@@ -50,7 +51,7 @@ class CatalogLayer final : public OGRLayer, public OGRGetNextFeatureThroughRaw<C
   Held<OGRFeatureDefn> defn_;
   Held<OGRSpatialReference> srs_;
   std::size_t next_ = 0;
-  int locationField_ = 0;
+  std::vector<int> keys_;  // the check's key of each field of the check
 };
 
 // One of the five layers, merged: the features of every member that

@@ -55,7 +55,7 @@ OGRErr MergedLayer::SetAttributeFilter(const char* query) {
 }
 
 bool MergedLayer::Reads(ShelfMember& member) {
-  if (names_ && names_->count(member.listed.name) == 0) return false;
+  if (names_ && names_->count(member.name) == 0) return false;
   if (dataset_.Target() != nullptr) return dataset_.TransformationOf(member) != nullptr;
   return true;
 }
@@ -88,7 +88,7 @@ OGRFeature* MergedLayer::Merge(ShelfMember& member, OGRFeature* feature,
   const std::unique_ptr<OGRFeature> from(feature);
   auto merged = std::make_unique<OGRFeature>(defn_.get());
   merged->SetFID((member.number << kMemberFidShift) | from->GetFID());
-  merged->SetField(kDatabaseFieldIndex, member.listed.name.c_str());
+  merged->SetField(kDatabaseFieldIndex, member.name.c_str());
   for (int i = 0; i < from->GetFieldCount(); ++i) {
     if (from->IsFieldSetAndNotNull(i)) merged->SetField(i + 1, from->GetRawFieldRef(i));
   }
@@ -96,7 +96,7 @@ OGRFeature* MergedLayer::Merge(ShelfMember& member, OGRFeature* feature,
   if (geometry != nullptr && dataset_.Target() != nullptr) {
     if (transformation == nullptr || geometry->transform(transformation) != OGRERR_NONE) {
       dataset_.Members().Messages().Give(
-          member.listed.name, CE_Warning,
+          member.name, CE_Warning,
           "feature " + std::to_string(from->GetFID()) + " of the " +
               kLayerNames[static_cast<int>(kind_)] + " layer cannot be transformed into " +
               kTargetSrsOption + ": it has no geometry");

@@ -117,6 +117,15 @@ def rows(layer, drop=()):
     return out
 
 
+def relative(report):
+    """A report of --check run in the shelf with its paths relative to it
+    ("./sub/ROADS" is "sub/ROADS")."""
+    for key in ("database", "location", "parameters", "reason"):
+        if isinstance(report.get(key), str):
+            report[key] = report[key].replace("./", "")
+    return report
+
+
 def catalog_rows(dataset):
     layer = dataset.GetLayerByName("catalog")
     return {f["database"]: f for f in layer}
@@ -130,15 +139,20 @@ def test_the_catalog_holds_the_check_of_every_database(gdal, converter, shelf):
         features = list(catalog)
     assert [f["database"] for f in features] == NAMES
     assert [f.GetFID() for f in features] == list(range(1, len(NAMES) + 1))
-    check = run([converter, "--check", "--json", *NAMES], cwd=shelf, check=False)
-    reports = [json.loads(line) for line in check.stdout.splitlines()]
+    # The same check as --check of the folder: every key, database for
+    # database, the paths relative to the shelf.
+    check = run([converter, "--check", "--json", "--recursive", "."], cwd=shelf, check=False)
+    reports = [json.loads(line, object_hook=relative) for line in check.stdout.splitlines()]
     assert [r["database"] for r in reports] == NAMES
     for feature, report in zip(features, reports):
         fields = feature.items()
+        fields["corners"] = json.loads(fields["corners"]) if fields["corners"] else None
+        if fields["index_ends_early"] is not None:
+            fields["index_ends_early"] = bool(fields["index_ends_early"])
         for key, value in report.items():
             assert fields[key] == value, (report["database"], key)
-        for key in set(fields) - set(report) - {"location", "crs", "reprojected"}:
-            assert fields[key] is None, (report["database"], key)
+        assert set(fields) - set(report) <= {"reason", "crs", "reprojected"}
+        assert "reason" in report or fields["reason"] is None
     statuses = {f["database"]: f["status"] for f in features}
     assert statuses["DAMAGED"] == "damaged" and statuses["UNREAD"] == "unreadable"
     assert statuses["CARTE"] == statuses["BADPRJ"] == "clean"
@@ -147,6 +161,7 @@ def test_the_catalog_holds_the_check_of_every_database(gdal, converter, shelf):
         name = feature["database"]
         _, ndx, _, prj = MEMBERS[name]
         assert feature["location"] == ndx
+        assert feature["parameters"] == prj
         assert feature["reprojected"] is None  # no TARGET_SRS
         expected_crs = "" if name in ("BADPRJ", "CARTE", "NOPRJ", "UNREAD") else run(
             [converter, "--crs", shelf / prj]).stdout.strip()
