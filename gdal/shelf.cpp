@@ -63,7 +63,8 @@ std::string Definition(const std::string& path) {
 Shelf::Shelf(std::string folder, ShelfOptions options, std::vector<mapdb::ShelfDatabase> listed)
     : folder_(std::move(folder)),
       options_(std::move(options)),
-      checks_(mapdb::CheckAsked{{}, options_.kind, kCatalogKindHint}) {
+      checks_(mapdb::CheckAsked{{}, options_.kind, kCatalogKindHint}),
+      held_(folder_) {
   members_.reserve(listed.size());
   std::int64_t number = 0;
   for (mapdb::ShelfDatabase& database : listed) {
@@ -149,7 +150,7 @@ void Shelf::ReadSystem(ShelfMember& member) {
 }
 
 const mapdb::CheckResult& Shelf::Report(ShelfMember& member) {
-  if (!member.report) member.report = CheckShelfDatabase(checks_, folder_, member.listed);
+  if (!member.report) member.report = CheckShelfDatabase(checks_, held_, folder_, member.listed);
   return *member.report;
 }
 

@@ -20,6 +20,7 @@
 #include "gdal/held.h"
 #include "gdal/layer_rules.h"
 #include "gdal/ogr_dorva.h"
+#include "gdal/shelf_check.h"
 #include "gdal/shelf_messages.h"
 #include "gdal/vsi_file_pool.h"
 #include "mapdb/check_result.h"
@@ -133,6 +134,7 @@ class Shelf {
   std::string folder_;
   ShelfOptions options_;
   mapdb::DatabaseChecks checks_;
+  HeldFolders held_;
   // The parameter files read, by path: the PROJ definition, empty for a
   // file that gives none (a shared PARAMETERS file is read once).
   std::map<std::string, std::string> definitions_;

@@ -1,6 +1,8 @@
 // The check of a shelf's database, on the channels or through VSI.
 #include "gdal/shelf_check.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <memory>
 
@@ -113,10 +115,12 @@ class ShelfPaths {
   const std::string& shelf_;
 };
 
-// A database of the file system on the channels, as --check reads it.
+// A database of the file system on the channels, as --check reads it: a
+// file of a folder held open by its entry in it.
 class ChannelSources final : public mapdb::CheckSources {
  public:
-  explicit ChannelSources(const std::string& shelf) : paths_(shelf) {}
+  ChannelSources(const std::string& shelf, const std::string& folder, int folderFd)
+      : paths_(shelf), folder_(folder), folderFd_(folderFd) {}
   ~ChannelSources() override {
     for (const int channel : {kIndexChannel, kCoordinateChannel}) {
       try {
@@ -148,6 +152,11 @@ class ChannelSources final : public mapdb::CheckSources {
  private:
   void Open(int channel, const std::string& path, NamedSource& source) {
     source.Name(path);
+    if (folderFd_ != AT_FDCWD && path.compare(0, folder_.size(), folder_) == 0) {
+      // The file named by its path in the shelf, opened in its folder.
+      channels_.OpenRandom(channel, path, {folderFd_, path.c_str() + folder_.size()});
+      return;
+    }
     try {
       channels_.OpenRandom(channel, paths_.PathOf(path));
     } catch (const files::FileFailure& failure) {
@@ -156,6 +165,8 @@ class ChannelSources final : public mapdb::CheckSources {
   }
 
   ShelfPaths paths_;
+  const std::string& folder_;
+  int folderFd_;
   files::Channels channels_;
   files::ChannelSource indexChannel_{channels_, kIndexChannel};
   files::ChannelSource coordinateChannel_{channels_, kCoordinateChannel};
@@ -190,13 +201,26 @@ class VsiSources final : public mapdb::CheckSources {
 
 }  // namespace
 
-mapdb::CheckResult CheckShelfDatabase(mapdb::DatabaseChecks& checks, const std::string& shelf,
+int HeldFolders::Descriptor(const std::string& folder) {
+  if (Virtual(shelf_)) return AT_FDCWD;
+  if (!held_ || folder != folder_) {
+    held_.reset();
+    folder_ = folder;
+    const std::string path = folder.empty() ? shelf_ : shelf_ + "/" + folder;
+    held_ = std::make_unique<files::HeldFolder>(path);
+  }
+  return held_->Descriptor();
+}
+
+mapdb::CheckResult CheckShelfDatabase(mapdb::DatabaseChecks& checks, HeldFolders& held,
+                                      const std::string& shelf,
                                       const mapdb::ShelfDatabase& database) {
   std::unique_ptr<mapdb::CheckSources> sources;
   if (Virtual(shelf)) {
     sources = std::make_unique<VsiSources>(shelf);
   } else {
-    sources = std::make_unique<ChannelSources>(shelf);
+    sources = std::make_unique<ChannelSources>(shelf, database.folder,
+                                               held.Descriptor(database.folder));
   }
   std::optional<mapdb::CheckResult> result = checks.Check(database.folder, database.found, *sources);
   if (result) return *result;
