@@ -128,13 +128,7 @@ int Convert(const ConvertRequest& request, RunState& run, StagedOutput& staged,
   staged.Create();
   output.WriteDigitHeader(request.answers.digit, run.corners);
   output.WriteSiteHeader(request.answers.site);
-  ConsoleMessages messages(console, &report.lines);
-  ConsoleItemReport itemReport(console, messages);
-  exporter::Conversion conversion{
-      output, *run.database, run.projection, messages, itemReport, report.figures,
-  };
-  report.converted = true;
-  exporter::ConvertItems(conversion);
+  ConvertItemsOnConsole(run, output, report);
   staged.Commit(request.replace);
   run.channels.CloseAll();
 
