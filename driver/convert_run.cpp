@@ -19,7 +19,6 @@
 #include "driver/staged_output.h"
 #include "driver/texts.h"
 #include "export/grass_files.h"
-#include "export/item_loop.h"
 #include "files/failures.h"
 #include "files/folder_listing.h"
 #include "files/folder_read.h"

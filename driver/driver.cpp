@@ -20,7 +20,6 @@
 #include "driver/texts.h"
 #include "driver/title_screen.h"
 #include "export/grass_files.h"
-#include "export/item_loop.h"
 #include "mapdb/records.h"
 #include "projlib/parameters.h"
 
