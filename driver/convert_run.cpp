@@ -3,8 +3,6 @@
 // beforehand, and the files staged and renamed into place.
 #include "driver/convert_run.h"
 
-#include <sys/stat.h>
-
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,9 +19,9 @@
 #include "driver/staged_output.h"
 #include "driver/texts.h"
 #include "export/grass_files.h"
-#include "export/item_loop.h"
 #include "files/failures.h"
 #include "files/folder_listing.h"
+#include "files/folder_read.h"
 #include "projlib/parameters.h"
 
 namespace quintaro::driver {
@@ -51,11 +49,6 @@ void Say(std::FILE* err, const std::string& text) {
 int Stop(std::FILE* err, int status, const std::string& text) {
   Say(err, text);
   return status;
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string ExistingLine(const std::vector<std::string>& existing) {
@@ -92,6 +85,9 @@ int Convert(const ConvertRequest& request, RunState& run, StagedOutput& staged,
     case OpenOutcome::kMissing:
       return Stop(err, kConvertFailed, opened.missingFile + ": " +
                                            files::FailureText(files::kFileNotFound));
+    case OpenOutcome::kAmbiguous:
+      return Stop(err, kConvertFailed, opened.missingFile + std::string(kTwoFilesMatch) +
+                                           opened.firstMatch + " and " + opened.secondMatch);
     case OpenOutcome::kUnreadable:
       run.report.Begin(name).Unreadable(opened.problem);
       if (!ShowReport(out, run.report)) {
@@ -131,13 +127,7 @@ int Convert(const ConvertRequest& request, RunState& run, StagedOutput& staged,
   staged.Create();
   output.WriteDigitHeader(request.answers.digit, run.corners);
   output.WriteSiteHeader(request.answers.site);
-  ConsoleMessages messages(console, &report.lines);
-  ConsoleItemReport itemReport(console, messages);
-  exporter::Conversion conversion{
-      output, *run.database, run.projection, messages, itemReport, report.figures,
-  };
-  report.converted = true;
-  exporter::ConvertItems(conversion);
+  ConvertItemsOnConsole(run, output, report);
   staged.Commit(request.replace);
   run.channels.CloseAll();
 
@@ -159,7 +149,7 @@ int RunConversion(const ConvertRequest& request, files::Channels& channels, std:
   std::string folder = at.folder;
   if (request.outputFolder) {
     folder = *request.outputFolder;
-    if (!IsFolder(folder)) return Stop(err, kConvertRefused, folder + std::string(kNotAFolder));
+    if (!files::IsFolder(folder)) return Stop(err, kConvertRefused, folder + std::string(kNotAFolder));
     if (folder.back() != '/') folder += '/';
   }
   exporter::GrassFiles output(channels);
