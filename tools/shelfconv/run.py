@@ -1,0 +1,257 @@
+"""A run of convert-shelf: the manifest, the tasks on a Dask cluster (a
+LocalCluster of worker processes, or the one at --scheduler), the lines of
+OUT/shelf.jsonl as the results arrive, the catalog, the progress bar and
+the summary."""
+
+import logging
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import uuid
+
+import cloudpickle
+
+import shelfconv
+from shelfconv import catalog, convert, journal, manifest, progress
+
+EXIT_CONVERTED = 0
+EXIT_FAILED = 1
+EXIT_USAGE = 2
+EXIT_DAMAGED = 3
+EXIT_INTERRUPTED = 130
+# How long an interrupted run waits for the tasks it started to stop (each
+# stops after the database it is converting), in seconds, and how often it
+# asks.
+STOP_WAIT = 30.0
+STOP_POLL = 0.05
+NOT_CONVERTED = (manifest.FAILED, manifest.UNREADABLE, manifest.AMBIGUOUS,
+                 manifest.NO_PARAMETER_FILE)
+
+
+class Refused(Exception):
+    """The run cannot start (its message says why); its exit status."""
+
+    def __init__(self, text, status=EXIT_USAGE):
+        super().__init__(text)
+        self.status = status
+
+
+def check_header(quintaro, header):
+    """A header file that quintaro --convert refuses is refused once, before
+    any database: a conversion of a database that is not there reads the
+    header first and stops at the database (status 1) when it is good."""
+    with tempfile.TemporaryDirectory(prefix="convert-shelf-") as empty:
+        done = subprocess.run([quintaro, "--convert", "--header", header, "--output-dir", empty,
+                               "--", os.path.join(empty, "none")],
+                              stdin=subprocess.DEVNULL, capture_output=True)
+    if done.returncode == 2:
+        raise Refused("--header: " + os.fsdecode(done.stderr).strip())
+
+
+def check_parameters(quintaro, parameters):
+    done = subprocess.run([quintaro, "--crs", parameters], stdin=subprocess.DEVNULL,
+                          capture_output=True)
+    if done.returncode != 0:
+        raise Refused("--parameters: " + os.fsdecode(done.stderr).strip())
+
+
+def check_driver(plugin_folder):
+    """The client's own GDAL has the DORVA driver, as the workers on this
+    machine will."""
+    try:
+        from shelfconv import locate
+        locate.worker_gdal(plugin_folder)
+    except ImportError:
+        raise Refused("GDAL's Python bindings are missing (python3-gdal)", EXIT_FAILED) from None
+    except RuntimeError as failure:
+        raise Refused(str(failure) + ": install the package, or name the folder of %s with "
+                      "GDAL_DRIVER_PATH" % "ogr_DORVA.so", EXIT_FAILED) from None
+
+
+def task_item(item):
+    """What a task needs of a database (the check's record stays here)."""
+    return {key: item[key] for key in ("name", "database", "location", "parameters",
+                                       "grass", "gpkg", "degrees")}
+
+
+def open_cluster(options):
+    """A client of the cluster at --scheduler, or of a LocalCluster of
+    --workers processes of one thread each; the cluster to close (None for
+    one that is not ours); the number of threads it has."""
+    import distributed
+    for name in ("distributed", "distributed.nanny", "distributed.worker",
+                 "distributed.scheduler", "distributed.core"):
+        logging.getLogger(name).setLevel(logging.ERROR)
+    if options.scheduler:
+        client = distributed.Client(options.scheduler)
+        return client, None, max(1, sum(client.nthreads().values()))
+    cluster = distributed.LocalCluster(n_workers=options.workers, threads_per_worker=1,
+                                       processes=True, dashboard_address=None,
+                                       silence_logs=logging.ERROR)
+    return distributed.Client(cluster), cluster, options.workers
+
+
+def _our_running_tasks(prefix, dask_worker):
+    return [ts.key for ts in dask_worker.state.executing if str(ts.key).startswith(prefix)]
+
+
+def stop_tasks(client, futures, prefix):
+    """Cancels the run's tasks and waits until no worker runs one any more
+    (a task stops after the database it is converting)."""
+    client.cancel(futures)
+    deadline = time.monotonic() + STOP_WAIT
+    while time.monotonic() < deadline:
+        running = client.run(_our_running_tasks, prefix)
+        if not any(running.values()):
+            return True
+        time.sleep(STOP_POLL)
+    return False
+
+
+def sweep(out, folders):
+    """Removes what killed processes left in the output folders: the run is
+    over and OUT is locked, so no process of it writes there any more."""
+    for folder in sorted(folders):
+        try:
+            entries = os.listdir(folder)
+        except FileNotFoundError:
+            continue
+        for entry in entries:
+            if entry.startswith(".") and (entry.endswith(".quintaro-tmp")
+                                          or convert.GPKG_TEMPORARY in entry):
+                try:
+                    os.remove(os.path.join(folder, entry))
+                except FileNotFoundError:
+                    pass
+
+
+def exit_status(lines, catalog_written, check_status):
+    statuses = {line["status"] for line in lines}
+    unlisted = check_status == 1 and not statuses & {manifest.UNREADABLE, manifest.AMBIGUOUS}
+    if statuses & set(NOT_CONVERTED) or not catalog_written or unlisted:
+        return EXIT_FAILED
+    return EXIT_DAMAGED if manifest.DAMAGED in statuses else EXIT_CONVERTED
+
+
+def say(text):
+    print("convert-shelf: " + text, file=sys.stderr, flush=True)
+
+
+def run(options, quintaro, plugin_folder):
+    started = time.monotonic()
+    shelf = os.path.abspath(options.shelf)
+    out = os.path.abspath(options.out)
+    if not os.path.isdir(shelf):
+        raise Refused("%s is not a folder" % options.shelf)
+    if options.header:
+        check_header(quintaro, os.path.abspath(options.header))
+    if options.parameters:
+        check_parameters(quintaro, os.path.abspath(options.parameters))
+    check_driver(plugin_folder)
+    try:
+        records, check_messages, check_status = manifest.run_check(quintaro, shelf,
+                                                                   options.recursive)
+    except manifest.CheckFailed as failure:
+        raise Refused("the check of %s failed: %s" % (shelf, failure), EXIT_FAILED) from None
+    sys.stderr.write(check_messages)
+    os.makedirs(out, exist_ok=True)
+    try:
+        book = journal.Journal(out)
+    except journal.Busy as busy:
+        raise Refused(str(busy)) from None
+    try:
+        return convert_shelf(options, quintaro, plugin_folder, shelf, out, records,
+                             check_status, book, started)
+    finally:
+        book.close()
+
+
+def convert_shelf(options, quintaro, plugin_folder, shelf, out, records, check_status, book,
+                  started):
+    parameters = os.path.abspath(options.parameters) if options.parameters else None
+    items = [manifest.plan(r, shelf, out, options.to, parameters) for r in records]
+    lines = {}
+    bar = progress.Progress(sys.stderr, len(items), 0)
+    for item in items:
+        if not manifest.has_work(item):
+            lines[item["name"]] = journal.database_line(item, None, book.earlier.get(item["name"]))
+            book.append(lines[item["name"]])
+    bar.advance(len(lines))
+    bar.first = bar.done
+    bar.started = time.monotonic()
+    settings = {"quintaro": quintaro, "plugin_folder": plugin_folder, "out": out,
+                "shelf": shelf, "recursive": options.recursive,
+                "header": os.path.abspath(options.header) if options.header else None}
+    catalog_written = not items
+    if not items:
+        say("%s holds no database: nothing to convert, and no catalog" % shelf)
+
+    cloudpickle.register_pickle_by_value(shelfconv)
+    import distributed
+    client, cluster, threads = open_cluster(options)
+    prefix = "convert-shelf-%s-" % uuid.uuid4().hex
+    tasks = manifest.batches(items, threads)
+    futures = []
+    try:
+        if items:
+            futures.append(client.submit(catalog.write_catalog, settings, key=prefix + "catalog",
+                                         pure=False, priority=1))
+        for number, batch in enumerate(tasks):
+            futures.append(client.submit(convert.convert_batch, settings,
+                                         [task_item(i) for i in batch],
+                                         key=prefix + str(number), pure=False))
+        batch_of = {f.key: batch for f, batch in zip(futures[1 if items else 0:], tasks)}
+        for future in distributed.as_completed(futures):
+            if future.key == prefix + "catalog":
+                catalog_written = record_catalog(future)
+                continue
+            batch = batch_of[future.key]
+            try:
+                results = future.result()
+            except Exception as failure:  # the task itself failed: every database of it
+                text = "the task failed: %s: %s" % (type(failure).__name__, failure)
+                results = [{"name": i["name"], "written": [], "exit_status": None,
+                            "convert_output": None, "gdal_warnings": None, "errors": [text]}
+                           for i in batch]
+            for item, result in zip(batch, results):
+                lines[item["name"]] = journal.database_line(item, result,
+                                                            book.earlier.get(item["name"]))
+                book.append(lines[item["name"]])
+            bar.advance(len(results))
+    except KeyboardInterrupt:
+        bar.close()
+        say("interrupted: %d of %d databases done; %s keeps their lines: run the same "
+            "command again to convert the rest" % (len(lines), len(items), book.path))
+        signal.signal(signal.SIGINT, signal.SIG_IGN)
+        if not stop_tasks(client, futures, prefix):
+            say("some workers still run a task of this run")
+        close(client, cluster)
+        return EXIT_INTERRUPTED
+    close(client, cluster)
+    bar.close()
+    ordered = [lines[item["name"]] for item in items]
+    book.rewrite(ordered)
+    sweep(out, {os.path.dirname(os.path.join(out, i["name"])) for i in items} | {out})
+    print(progress.summary(ordered, time.monotonic() - started), flush=True)
+    return exit_status(ordered, catalog_written, check_status)
+
+
+def record_catalog(future):
+    try:
+        warnings, failures, written = future.result()
+    except Exception as failure:
+        warnings, failures, written = [], ["%s: %s" % (type(failure).__name__, failure)], False
+    for text in warnings:
+        say("catalog: GDAL: " + text)
+    if not written:
+        say("%s not written: %s" % (catalog.CATALOG, "; ".join(failures) or "GDAL gave no reason"))
+    return written
+
+
+def close(client, cluster):
+    client.close()
+    if cluster is not None:
+        cluster.close()
