@@ -33,6 +33,12 @@ class Progress:
         self.started = time.monotonic()
         self.drawn = 0.0
 
+    def restart(self):
+        """The rate counts from here: the databases done so far needed no
+        conversion."""
+        self.first = self.done
+        self.started = time.monotonic()
+
     def line(self, now):
         done = self.done
         converted = done - self.first

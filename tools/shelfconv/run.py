@@ -9,6 +9,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import uuid
 
@@ -82,16 +83,46 @@ def open_cluster(options):
     --workers processes of one thread each; the cluster to close (None for
     one that is not ours); the number of threads it has."""
     import distributed
+    # The workers' own failures reach the client as the tasks' errors; a
+    # worker that loses its scheduler as the run closes is no news.
     for name in ("distributed", "distributed.nanny", "distributed.worker",
-                 "distributed.scheduler", "distributed.core"):
-        logging.getLogger(name).setLevel(logging.ERROR)
+                 "distributed.scheduler", "distributed.core", "distributed.client"):
+        logging.getLogger(name).setLevel(logging.CRITICAL)
     if options.scheduler:
         client = distributed.Client(options.scheduler)
         return client, None, max(1, sum(client.nthreads().values()))
+    # Workers forked from a server process that has imported distributed
+    # start and stop in a fraction of the time of fresh interpreters.
+    import dask
+    dask.config.set({"distributed.worker.multiprocessing-method": "forkserver"})
     cluster = distributed.LocalCluster(n_workers=options.workers, threads_per_worker=1,
                                        processes=True, dashboard_address=None,
-                                       silence_logs=logging.ERROR)
+                                       silence_logs=logging.CRITICAL)
     return distributed.Client(cluster), cluster, options.workers
+
+
+class ClusterStart(threading.Thread):
+    """Opens the cluster while the client checks the shelf: the workers'
+    start takes as long as the check of a large shelf."""
+
+    def __init__(self, options):
+        super().__init__(name="convert-shelf cluster start", daemon=True)
+        self.options = options
+        self.opened = None
+        self.failure = None
+        self.start()
+
+    def run(self):
+        try:
+            self.opened = open_cluster(self.options)
+        except BaseException as failure:  # handed to the main thread
+            self.failure = failure
+
+    def result(self):
+        self.join()
+        if self.failure is not None:
+            raise self.failure
+        return self.opened
 
 
 def _our_running_tasks(prefix, dask_worker):
@@ -150,27 +181,33 @@ def run(options, quintaro, plugin_folder):
         check_header(quintaro, os.path.abspath(options.header))
     if options.parameters:
         check_parameters(quintaro, os.path.abspath(options.parameters))
-    check_driver(plugin_folder)
+    cloudpickle.register_pickle_by_value(shelfconv)
+    cluster = ClusterStart(options)
     try:
-        records, check_messages, check_status = manifest.run_check(quintaro, shelf,
-                                                                   options.recursive)
-    except manifest.CheckFailed as failure:
-        raise Refused("the check of %s failed: %s" % (shelf, failure), EXIT_FAILED) from None
-    sys.stderr.write(check_messages)
-    os.makedirs(out, exist_ok=True)
-    try:
-        book = journal.Journal(out)
-    except journal.Busy as busy:
-        raise Refused(str(busy)) from None
+        check_driver(plugin_folder)
+        try:
+            records, check_messages, check_status = manifest.run_check(quintaro, shelf,
+                                                                       options.recursive)
+        except manifest.CheckFailed as failure:
+            raise Refused("the check of %s failed: %s" % (shelf, failure), EXIT_FAILED) from None
+        sys.stderr.write(check_messages)
+        os.makedirs(out, exist_ok=True)
+        try:
+            book = journal.Journal(out)
+        except journal.Busy as busy:
+            raise Refused(str(busy)) from None
+    except BaseException:
+        close(*cluster.result()[:2])
+        raise
     try:
         return convert_shelf(options, quintaro, plugin_folder, shelf, out, records,
-                             check_status, book, started)
+                             check_status, book, cluster, started)
     finally:
         book.close()
 
 
 def convert_shelf(options, quintaro, plugin_folder, shelf, out, records, check_status, book,
-                  started):
+                  cluster_start, started):
     parameters = os.path.abspath(options.parameters) if options.parameters else None
     items = [manifest.plan(r, shelf, out, options.to, parameters) for r in records]
     lines = {}
@@ -180,8 +217,6 @@ def convert_shelf(options, quintaro, plugin_folder, shelf, out, records, check_s
             lines[item["name"]] = journal.database_line(item, None, book.earlier.get(item["name"]))
             book.append(lines[item["name"]])
     bar.advance(len(lines))
-    bar.first = bar.done
-    bar.started = time.monotonic()
     settings = {"quintaro": quintaro, "plugin_folder": plugin_folder, "out": out,
                 "shelf": shelf, "recursive": options.recursive,
                 "header": os.path.abspath(options.header) if options.header else None}
@@ -189,9 +224,9 @@ def convert_shelf(options, quintaro, plugin_folder, shelf, out, records, check_s
     if not items:
         say("%s holds no database: nothing to convert, and no catalog" % shelf)
 
-    cloudpickle.register_pickle_by_value(shelfconv)
     import distributed
-    client, cluster, threads = open_cluster(options)
+    client, cluster, threads = cluster_start.result()
+    bar.restart()
     prefix = "convert-shelf-%s-" % uuid.uuid4().hex
     tasks = manifest.batches(items, threads)
     futures = []
@@ -199,19 +234,23 @@ def convert_shelf(options, quintaro, plugin_folder, shelf, out, records, check_s
         if items:
             futures.append(client.submit(catalog.write_catalog, settings, key=prefix + "catalog",
                                          pure=False, priority=1))
-        for number, batch in enumerate(tasks):
-            futures.append(client.submit(convert.convert_batch, settings,
-                                         [task_item(i) for i in batch],
-                                         key=prefix + str(number), pure=False))
-        batch_of = {f.key: batch for f, batch in zip(futures[1 if items else 0:], tasks)}
-        for future in distributed.as_completed(futures):
+        keys = [prefix + str(number) for number in range(len(tasks))]
+        batch_of = dict(zip(keys, tasks))
+        # One submission for every batch (the client's cost is per call).
+        futures += client.map(convert.convert_batch, [settings] * len(tasks),
+                              [[task_item(i) for i in batch] for batch in tasks],
+                              key=keys, pure=False)
+        # The results come with the futures, gathered by the client's own
+        # thread: asking each future for its result would wait for that
+        # thread once per task.
+        for future, results in distributed.as_completed(futures, with_results=True,
+                                                        raise_errors=False):
+            failure = results[1] if future.status == "error" else None
             if future.key == prefix + "catalog":
-                catalog_written = record_catalog(future)
+                catalog_written = record_catalog(results, failure)
                 continue
             batch = batch_of[future.key]
-            try:
-                results = future.result()
-            except Exception as failure:  # the task itself failed: every database of it
+            if failure is not None:  # the task itself failed: every database of it
                 text = "the task failed: %s: %s" % (type(failure).__name__, failure)
                 results = [{"name": i["name"], "written": [], "exit_status": None,
                             "convert_output": None, "gdal_warnings": None, "errors": [text]}
@@ -239,11 +278,11 @@ def convert_shelf(options, quintaro, plugin_folder, shelf, out, records, check_s
     return exit_status(ordered, catalog_written, check_status)
 
 
-def record_catalog(future):
-    try:
-        warnings, failures, written = future.result()
-    except Exception as failure:
+def record_catalog(results, failure):
+    if failure is not None:
         warnings, failures, written = [], ["%s: %s" % (type(failure).__name__, failure)], False
+    else:
+        warnings, failures, written = results
     for text in warnings:
         say("catalog: GDAL: " + text)
     if not written:
