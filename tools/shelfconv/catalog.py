@@ -7,7 +7,7 @@ dataset's file list), so that the same shelf gives the same bytes."""
 
 import os
 
-from shelfconv import convert, locate
+from shelfconv import geopackage, locate
 
 CATALOG = "catalog.gpkg"
 CATALOG_LAYER = "catalog"
@@ -18,6 +18,7 @@ def write_catalog(settings):
     whether the catalog was written."""
     gdal = locate.worker_gdal(settings["plugin_folder"])
     options = ["RECURSIVE=YES"] if settings["recursive"] else []
-    return convert.translate(gdal, "DORVA:" + settings["shelf"], options,
-                             os.path.join(settings["out"], CATALOG),
-                             {"layers": [CATALOG_LAYER]})
+    writer = geopackage.Writer(gdal)
+    return writer.write(b"DORVA:" + os.fsencode(settings["shelf"]), None,
+                        os.path.join(settings["out"], CATALOG), {"layers": [CATALOG_LAYER]},
+                        options)

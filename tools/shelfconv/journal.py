@@ -88,7 +88,7 @@ def database_line(item, result, earlier):
     writing them)."""
     result = result or {}
     written = list(result.get("written", []))
-    kept = list(item["kept"])
+    kept = list(item["kept"]) + list(result.get("kept", []))
     earlier = earlier or {}
     ran_grass = result.get("exit_status") is not None
     line = {

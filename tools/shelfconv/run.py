@@ -15,8 +15,7 @@ import uuid
 
 import cloudpickle
 
-import shelfconv
-from shelfconv import catalog, convert, journal, manifest, progress
+from shelfconv import catalog, convert, geopackage, journal, locate, manifest, progress
 
 EXIT_CONVERTED = 0
 EXIT_FAILED = 1
@@ -63,7 +62,6 @@ def check_driver(plugin_folder):
     """The client's own GDAL has the DORVA driver, as the workers on this
     machine will."""
     try:
-        from shelfconv import locate
         locate.worker_gdal(plugin_folder)
     except ImportError:
         raise Refused("GDAL's Python bindings are missing (python3-gdal)", EXIT_FAILED) from None
@@ -152,7 +150,7 @@ def sweep(out, folders):
             continue
         for entry in entries:
             if entry.startswith(".") and (entry.endswith(".quintaro-tmp")
-                                          or convert.GPKG_TEMPORARY in entry):
+                                          or geopackage.is_temporary(entry)):
                 try:
                     os.remove(os.path.join(folder, entry))
                 except FileNotFoundError:
@@ -181,7 +179,11 @@ def run(options, quintaro, plugin_folder):
         check_header(quintaro, os.path.abspath(options.header))
     if options.parameters:
         check_parameters(quintaro, os.path.abspath(options.parameters))
-    cloudpickle.register_pickle_by_value(shelfconv)
+    # The workers run this client's code, sent with the tasks (distributed
+    # sends by value only what is registered module by module): a cluster's
+    # workers need QUINTARO, not this copy of its parts on their path.
+    for part in (catalog, convert, geopackage, locate, manifest, sys.modules[__name__]):
+        cloudpickle.register_pickle_by_value(part)
     cluster = ClusterStart(options)
     try:
         check_driver(plugin_folder)
@@ -252,9 +254,7 @@ def convert_shelf(options, quintaro, plugin_folder, shelf, out, records, check_s
             batch = batch_of[future.key]
             if failure is not None:  # the task itself failed: every database of it
                 text = "the task failed: %s: %s" % (type(failure).__name__, failure)
-                results = [{"name": i["name"], "written": [], "exit_status": None,
-                            "convert_output": None, "gdal_warnings": None, "errors": [text]}
-                           for i in batch]
+                results = [dict(convert.new_result(i["name"]), errors=[text]) for i in batch]
             for item, result in zip(batch, results):
                 lines[item["name"]] = journal.database_line(item, result,
                                                             book.earlier.get(item["name"]))
