@@ -18,12 +18,11 @@ import subprocess
 import sys
 import threading
 
+import distributed
 import pytest
 
 import convert_shelf_support as support
 import dorva_support
-
-distributed = pytest.importorskip("distributed")
 
 EXPECTED_EXIT = 1  # the shelf holds databases that cannot be converted
 

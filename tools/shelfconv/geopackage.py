@@ -9,7 +9,9 @@ closed it. Before the first write into a folder, the temporaries (and their
 SQLite companions) of this host's processes that have ended are removed.
 Its time stamps (gpkg_contents.last_change) are the newest modification
 time of the files the dataset was made from (its file list), so that the
-same database always gives the same bytes.
+same database always gives the same bytes. Like the GRASS files, it is not
+synced to the disk: it is whole after any end of the process, and after a
+system crash as the file system keeps it.
 
 Every message GDAL gives meanwhile is caught by an error handler and
 returned: a worker's standard error is lost. Paths that are not valid
@@ -166,6 +168,9 @@ class Writer:
             if dataset is not None:
                 gdal.SetThreadLocalConfigOption(
                     "OGR_CURRENT_DATE", newest_stamp(list(dataset.GetFileList() or []) + extra))
+                # Not synced to the disk (the rename makes it whole, as the
+                # GRASS files are): half the time of a small GeoPackage.
+                gdal.SetThreadLocalConfigOption("OGR_SQLITE_SYNCHRONOUS", "OFF")
                 destination = utf8(temporary)
                 if destination is None:  # the folder by an open descriptor
                     held = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
@@ -177,6 +182,7 @@ class Writer:
                     result = None  # closes and flushes the GeoPackage
                 finally:
                     gdal.SetThreadLocalConfigOption("OGR_CURRENT_DATE", None)
+                    gdal.SetThreadLocalConfigOption("OGR_SQLITE_SYNCHRONOUS", None)
                     if held is not None:
                         os.close(held)
                 dataset = None
