@@ -122,6 +122,13 @@ class ClusterStart(threading.Thread):
             raise self.failure
         return self.opened
 
+    def close(self):
+        """Closes the cluster once it has started, for a run that stops
+        before it used it."""
+        self.join()
+        if self.opened is not None:
+            close(*self.opened[:2])
+
 
 def _our_running_tasks(prefix, dask_worker):
     return [ts.key for ts in dask_worker.state.executing if str(ts.key).startswith(prefix)]
@@ -199,7 +206,7 @@ def run(options, quintaro, plugin_folder):
         except journal.Busy as busy:
             raise Refused(str(busy)) from None
     except BaseException:
-        close(*cluster.result()[:2])
+        cluster.close()
         raise
     try:
         return convert_shelf(options, quintaro, plugin_folder, shelf, out, records,
@@ -255,6 +262,11 @@ def convert_shelf(options, quintaro, plugin_folder, shelf, out, records, check_s
             if failure is not None:  # the task itself failed: every database of it
                 text = "the task failed: %s: %s" % (type(failure).__name__, failure)
                 results = [dict(convert.new_result(i["name"]), errors=[text]) for i in batch]
+            # A task stops early only when it is cancelled; what it did not
+            # get to is told as such.
+            results = list(results) + [
+                dict(convert.new_result(i["name"]), errors=["the task stopped before it"])
+                for i in batch[len(results):]]
             for item, result in zip(batch, results):
                 lines[item["name"]] = journal.database_line(item, result,
                                                             book.earlier.get(item["name"]))
