@@ -28,11 +28,14 @@ constexpr int kExitUsage = 2;
 int main(int argc, char** argv) {
   if (argc > 1) {
     const std::string_view arg = argv[1];
-    if (argc == 2 && arg == "--help") {
+    const bool help = arg == "--help" || arg == "-h";
+    if (argc == 2 && help) {
+      // A help longer than the output's buffer is written past it: its
+      // failure shows in the stream's error flag, not in the flush.
       std::fwrite(quintaro::app::kHelp.data(), 1, quintaro::app::kHelp.size(), stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
+      return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
     }
-    if (argc >= 2 && arg == "--check") {
+    if (arg == "--check") {
       return quintaro::app::CheckDatabases(argc - 2, argv + 2);
     }
     if (arg == "--convert") {
@@ -45,10 +48,18 @@ int main(int argc, char** argv) {
       std::printf(quintaro::app::kVersionFormat, QUINTARO_VERSION);
       return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    if (argc == 2) {
-      std::fprintf(stderr, quintaro::app::kUnknownArgumentFormat, argv[1]);
+    // What was wrong: an option without its value or with one too many, or
+    // an argument the program does not know.
+    if (arg == "--crs") {
+      if (argc == 2) {
+        std::fputs(quintaro::app::kCrsNeedsFile, stderr);
+      } else {
+        std::fprintf(stderr, quintaro::app::kCrsOneFileFormat, argv[3]);
+      }
+    } else if (help || arg == "--version") {
+      std::fprintf(stderr, quintaro::app::kTakesNoArgumentFormat, argv[1], argv[2]);
     } else {
-      std::fputs(quintaro::app::kTooManyArguments, stderr);
+      std::fprintf(stderr, quintaro::app::kUnknownArgumentFormat, argv[1]);
     }
     std::fputs(quintaro::app::kShortUsage, stderr);
     return kExitUsage;

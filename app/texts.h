@@ -1,6 +1,7 @@
-// Every text the program's command line shows: the help, the short usage
-// after a wrong argument, the version line, the reasons of --crs for a
-// parameter file that gives no definition, and the words of --check.
+// Every text the program's command line shows: the help, what was wrong
+// and the short usage after a wrong argument, the version line, the
+// reasons of --crs for a parameter file that gives no definition, and the
+// words of --check.
 #pragma once
 
 #include <string_view>
@@ -12,8 +13,9 @@ constexpr std::string_view kHelp =
     "       quintaro --convert [--parameters FILE] [--kind G|C] [--set KEY=VALUE]...\n"
     "                          [--header FILE]... [--output-dir DIR] [--replace] NAME\n"
     "       quintaro --crs FILE\n"
-    "       quintaro --check [--json] [--kind G|C] NAME...\n"
-    "       quintaro --help | --version\n"
+    "       quintaro --check [--json] [--kind G|C] [--recursive] [--items] [--points]\n"
+    "                        [--sha256] NAME|DIR...\n"
+    "       quintaro --help | -h | --version\n"
     "\n"
     "Converts DORVA map databases (NAME.NDX and NAME.LSF) into files for the\n"
     "GRASS GIS: NAME.DIG (ASCII vector digit file), NAME.ATT (label points)\n"
@@ -46,18 +48,25 @@ constexpr std::string_view kHelp =
     "A file that cannot be read, a short file, an invalid code or parameters\n"
     "that give no projection are reported on standard error (status 1).\n"
     "\n"
-    "--check NAME... reads each database NAME (NAME.NDX and NAME.LSF) without\n"
-    "converting it and prints one line: its kind, ItemCount, the item records\n"
-    "the index holds, the points the coordinate file holds for them, the\n"
-    "damaged items and the missing points (--json: one JSON object a line).\n"
-    "--kind G or --kind C gives the kind of an index that does not say it.\n"
+    "--check reads each database without converting it and prints one line:\n"
+    "its kind, ItemCount, the item records the index holds, the points the\n"
+    "coordinate file holds for them, the damaged items and the missing\n"
+    "points. A database is NAME, NAME.NDX or NAME.LSF in any case; a folder\n"
+    "is every database in it (--recursive: in its subfolders too).\n"
+    "  --json       one JSON object a line (names that are not UTF-8 as\n"
+    "               \\udcXX escapes, Python's surrogateescape)\n"
+    "  --kind G|C   the kind of an index that does not say it\n"
+    "  --items      every damaged item, with the points it holds\n"
+    "  --points     every point read, implausible ones counted\n"
+    "  --sha256     the SHA-256 of both files\n"
     "Status 0 when every database is clean, 3 when one is damaged, 1 when one\n"
-    "cannot be opened or read.\n"
+    "cannot be opened or read, or its files are unclear (ambiguous).\n"
     "\n"
     "On a terminal the dialogue uses an 80x25 screen. When standard input or\n"
     "standard output is not a terminal, it runs in line mode: every answer\n"
     "and every key press is one line of standard input, and the screen text\n"
-    "goes to standard output as plain lines. For example:\n"
+    "goes to standard output as plain lines, each database's summary line\n"
+    "after it. For example:\n"
     "  quintaro < MAP.answers > MAP.log\n"
     "When an output file exists, the next line is taken as the answer to the\n"
     "overwrite question (an answer such as NORTHFIELD ends the run, and nothing\n"
@@ -72,17 +81,24 @@ constexpr std::string_view kHelp =
     "       record it should hold (each was reported)\n"
     "  130  interrupted (Ctrl-C)\n"
     "\n"
+    "The GDAL driver DORVA (ogr_DORVA.so) opens a database in GDAL, QGIS and\n"
+    "GRASS: 'ogrinfo NAME.NDX' (see GDAL in quintaro(1)).\n"
     "See quintaro(1). 'grass-import NAME' brings the three files into GRASS GIS.\n";
 
 // A wrong command line (printf forms where a value goes in).
-constexpr const char* kUnknownArgumentFormat = "quintaro: unknown argument '%s'\n";
-constexpr const char* kTooManyArguments = "quintaro: too many arguments\n";
+constexpr const char* kUnknownArgumentFormat =
+    "quintaro: unknown argument '%s' (expected --check, --convert, --crs, --help, -h or "
+    "--version, or no argument for the dialogue)\n";
+constexpr const char* kCrsNeedsFile = "quintaro: --crs needs a parameter FILE after it\n";
+constexpr const char* kCrsOneFileFormat = "quintaro: --crs takes one FILE, not also '%s'\n";
+constexpr const char* kTakesNoArgumentFormat = "quintaro: %s takes no argument, not '%s'\n";
 constexpr const char* kShortUsage =
     "Usage: quintaro (no arguments: the dialogue asks for everything)\n"
     "       quintaro --convert [OPTION]... NAME\n"
     "       quintaro --crs FILE\n"
-    "       quintaro --check [--json] [--kind G|C] NAME...\n"
-    "       quintaro --help | --version\n";
+    "       quintaro --check [--json] [--kind G|C] [--recursive] [--items] [--points]\n"
+    "                        [--sha256] NAME|DIR...\n"
+    "       quintaro --help | -h | --version\n";
 constexpr const char* kVersionFormat = "quintaro %s\n";
 
 // --crs: the file and why it gives no definition.
@@ -93,10 +109,21 @@ constexpr std::string_view kWhileReading = " WHILE READING ";
 constexpr std::string_view kInvalidCode = "INVALID PROJECTION CODE ";
 constexpr std::string_view kCannotWrite = "THE DEFINITION CANNOT BE WRITTEN TO STANDARD OUTPUT";
 
-// --check: the usage, and what the lines say.
-constexpr const char* kCheckUsage = "Usage: quintaro --check [--json] [--kind G|C] NAME...\n";
-constexpr const char* kCheckUnknownOptionFormat = "quintaro: --check: unknown option '%s'\n";
+// --check: the usage, what was wrong with its command line, and what the
+// lines say.
+constexpr const char* kCheckUsage =
+    "Usage: quintaro --check [--json] [--kind G|C] [--recursive] [--items] [--points]\n"
+    "                        [--sha256] NAME|DIR...\n";
+constexpr const char* kCheckErrorFormat = "quintaro: --check: %s\n";
+constexpr std::string_view kCheckUnknownOption = "unknown option '";
+constexpr std::string_view kCheckKindMissing = "--kind needs G or C after it";
+constexpr std::string_view kCheckKindWrong = "--kind takes G or C, not '";
+constexpr std::string_view kQuoteEnd = "'";
+constexpr std::string_view kCheckNothingNamed =
+    "no database or folder named (give NAME, NAME.NDX, NAME.LSF or a folder)";
 constexpr const char* kCheckReasonFormat = "quintaro: %s\n";
+constexpr const char* kCheckCannotListFormat = "quintaro: %s: cannot list the folder: %s\n";
+// Why a database cannot be checked, after the path of the file.
 constexpr std::string_view kCheckIndexEndsBeforeHeader = "the index file ends before its header";
 constexpr std::string_view kCheckCoordinatesEndBeforeCorners =
     "the coordinate file ends before its map corners";
@@ -104,8 +131,42 @@ constexpr std::string_view kCheckNoKind =
     "the index does not say whether the database is geodetic or Cartesian: give --kind G "
     "or --kind C";
 constexpr std::string_view kCheckCannot = ": cannot ";
-constexpr std::string_view kCheckUnreadableLine = "unreadable: ";
+constexpr std::string_view kCheckIsAFolder = " is a folder, not a file";
+constexpr std::string_view kCheckReadFailed = "a read failed";
+constexpr std::string_view kCheckNoDigest = ": its SHA-256 cannot be computed";
+// Two files that match one name ignoring case: "A and B are both the index
+// file of NAME (their names differ only in case)".
+constexpr std::string_view kCheckBoth = " and ";
+constexpr std::string_view kCheckBothIndex = " are both the index file of ";
+constexpr std::string_view kCheckBothCoordinates = " are both the coordinate file of ";
+constexpr std::string_view kCheckOnlyCase = " (their names differ only in case)";
+// The statuses.
+constexpr const char* kCheckCleanStatus = "clean";
+constexpr const char* kCheckDamagedStatus = "damaged";
+constexpr const char* kCheckUnreadableStatus = "unreadable";
+constexpr const char* kCheckAmbiguousStatus = "ambiguous";
+// A text line: "NAME: Cartesian, ItemCount 11, 11 item records in the
+// index, 25 points, 0 damaged items, 0 missing points: clean".
+constexpr std::string_view kCheckNameEnd = ": ";
+constexpr std::string_view kCheckSeparator = ", ";
 constexpr std::string_view kCheckGeodetic = "geodetic";
 constexpr std::string_view kCheckCartesian = "Cartesian";
+constexpr std::string_view kCheckItemCount = ", ItemCount ";
+constexpr std::string_view kCheckItemRecord = "item record";
+constexpr std::string_view kCheckItemRecords = "item records";
+constexpr std::string_view kCheckInTheIndex = " in the index";
+constexpr std::string_view kCheckPoint = "point";
+constexpr std::string_view kCheckPoints = "points";
+constexpr std::string_view kCheckDamagedItem = "damaged item";
+constexpr std::string_view kCheckDamagedItems = "damaged items";
+constexpr std::string_view kCheckMissingPoint = "missing point";
+constexpr std::string_view kCheckMissingPoints = "missing points";
+constexpr std::string_view kCheckImplausiblePoint = "implausible point";
+constexpr std::string_view kCheckImplausiblePoints = "implausible points";
+// --items: "  item 3 holds 2 of its 5 points"; --sha256: "  sha256 HEX  PATH".
+constexpr std::string_view kCheckItemLineStart = "  item ";
+constexpr std::string_view kCheckItemHolds = " holds ";
+constexpr std::string_view kCheckItemOfIts = " of its ";
+constexpr std::string_view kCheckSha256Start = "  sha256 ";
 
 }  // namespace quintaro::app

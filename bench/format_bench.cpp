@@ -1,6 +1,7 @@
 // The point line of the digit file, " #########.## #########.##" (northing,
-// easting), built the way the record writer builds it, against snprintf of
-// the same two numbers with "%12.2f". The figure of interest is the ratio.
+// easting), built the way the record writer builds it (FormatCoordinateLines,
+// on the path this processor takes), against snprintf of the same two
+// numbers with "%12.2f". The figure of interest is the ratio.
 //
 // Before timing, every sampled pair is checked: the program's line must be
 // the one the rules give (the shortest decimal form rounded to 2 decimals,
@@ -20,18 +21,17 @@
 #include <string_view>
 #include <vector>
 
+#include "format/coordinate_lines.h"
 #include "format/fast.h"
 #include "format/template.h"
 
 namespace {
 
-using quintaro::format::FormatNumberField;
 using quintaro::format::Overflow;
 
 constexpr int kPairs = 4096;
 constexpr int kWidth = 12;  // #########.##
-constexpr int kDecimals = 2;
-constexpr std::size_t kLineRoom = 2 * (kWidth + quintaro::format::kNumberFieldSlack) + 8;
+constexpr std::size_t kLineRoom = quintaro::format::kCoordinateLineRoom;
 
 struct Pair {
   double first;   // northing
@@ -57,11 +57,24 @@ std::vector<Pair> Sample() {
   return pairs;
 }
 
-char* ProgramLine(char* out, const Pair& p) {
-  *out++ = ' ';
-  out = FormatNumberField(out, p.first, false, kWidth, kDecimals, Overflow::kUnmarked);
-  *out++ = ' ';
-  return FormatNumberField(out, p.second, false, kWidth, kDecimals, Overflow::kUnmarked);
+// The program's point lines, as the record writer writes them: all the
+// pairs at once through FormatCoordinateLines, into `out`, which has room
+// for them; returns the end.
+struct Columns {
+  std::vector<double> first, second;
+};
+Columns Split(const std::vector<Pair>& pairs) {
+  Columns c;
+  for (const Pair& p : pairs) {
+    c.first.push_back(p.first);
+    c.second.push_back(p.second);
+  }
+  return c;
+}
+char* ProgramLines(char* out, const char* limit, const Columns& c) {
+  quintaro::format::FormatCoordinateLines(out, limit, c.first.data(), c.second.data(),
+                                          static_cast<int>(c.first.size()), "\r\n");
+  return out;
 }
 
 int SnprintfLine(char* out, std::size_t room, const Pair& p) {
@@ -121,10 +134,16 @@ std::string Failure(std::string_view what, std::string_view ours, std::string_vi
 
 // Empty when every pair passes, otherwise what failed.
 std::string CheckSample(const std::vector<Pair>& pairs) {
-  char line[kLineRoom];
+  std::vector<char> block(pairs.size() * kLineRoom);
+  const Columns columns = Split(pairs);
+  const char* const end = ProgramLines(block.data(), block.data() + block.size(), columns);
+  std::string_view lines(block.data(), static_cast<std::size_t>(end - block.data()));
   char reference[kLineRoom];
   for (const Pair& p : pairs) {
-    const std::string_view ours(line, static_cast<std::size_t>(ProgramLine(line, p) - line));
+    const std::size_t lineEnd = lines.find("\r\n");
+    if (lineEnd == std::string_view::npos) return "a line is missing";
+    const std::string_view ours = lines.substr(0, lineEnd);
+    lines.remove_prefix(lineEnd + 2);
     bool tie1 = false, tie2 = false;
     std::string rules(1, ' ');
     rules += RuleField(p.first, &tie1);
@@ -135,7 +154,7 @@ std::string CheckSample(const std::vector<Pair>& pairs) {
     const std::string_view theirs(reference, static_cast<std::size_t>(n));
     if (!tie1 && !tie2 && ours != theirs) return Failure("snprintf", ours, theirs);
   }
-  return {};
+  return lines.empty() ? std::string() : "a line too many";
 }
 
 void BM_PointLineProgram(benchmark::State& state) {
@@ -144,14 +163,10 @@ void BM_PointLineProgram(benchmark::State& state) {
     state.SkipWithError(failure.c_str());
     return;
   }
-  std::vector<char> block(kPairs * 32 + kLineRoom);
+  const Columns columns = Split(pairs);
+  std::vector<char> block(kPairs * kLineRoom);
   for (auto _ : state) {
-    char* p = block.data();
-    for (const Pair& pair : pairs) {
-      p = ProgramLine(p, pair);
-      *p++ = '\r';
-      *p++ = '\n';
-    }
+    char* p = ProgramLines(block.data(), block.data() + block.size(), columns);
     benchmark::DoNotOptimize(p);
     benchmark::ClobberMemory();
   }

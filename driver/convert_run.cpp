@@ -3,8 +3,6 @@
 // beforehand, and the files staged and renamed into place.
 #include "driver/convert_run.h"
 
-#include <sys/stat.h>
-
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,6 +22,7 @@
 #include "export/item_loop.h"
 #include "files/failures.h"
 #include "files/folder_listing.h"
+#include "files/folder_read.h"
 #include "projlib/parameters.h"
 
 namespace quintaro::driver {
@@ -51,11 +50,6 @@ void Say(std::FILE* err, const std::string& text) {
 int Stop(std::FILE* err, int status, const std::string& text) {
   Say(err, text);
   return status;
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string ExistingLine(const std::vector<std::string>& existing) {
@@ -159,7 +153,7 @@ int RunConversion(const ConvertRequest& request, files::Channels& channels, std:
   std::string folder = at.folder;
   if (request.outputFolder) {
     folder = *request.outputFolder;
-    if (!IsFolder(folder)) return Stop(err, kConvertRefused, folder + std::string(kNotAFolder));
+    if (!files::IsFolder(folder)) return Stop(err, kConvertRefused, folder + std::string(kNotAFolder));
     if (folder.back() != '/') folder += '/';
   }
   exporter::GrassFiles output(channels);

@@ -70,6 +70,16 @@ void ReadProjectionFile(RunState& run) {
   }
 }
 
+// The end of a database: line mode shows its summary line now (a terminal
+// run writes them all when it ends, its screen having been cleared).
+void EndDatabase(RunState& run) {
+  if (run.console.LiveProgress()) return;
+  // On a line of its own, also after an answer that ended none (an
+  // overwrite declined).
+  if (run.console.Screen().Column() != 1) run.console.LineEnd();
+  run.console.WriteLine(RunReport::SummaryLine(*run.report.Current()));
+}
+
 // The database header: the item count and the four stored corners, read
 // again for every parameter file. false when a file no longer holds them
 // (it shrank since it was opened): the reason has been shown.
@@ -100,6 +110,7 @@ bool OpenNextDatabase(RunState& run) {
     }
     if (opened.outcome == OpenOutcome::kUnreadable) {
       run.report.Begin(run.databaseName).Unreadable(opened.problem);
+      EndDatabase(run);
     }
   }
 }
@@ -123,6 +134,7 @@ std::optional<int> ConvertOneDatabase(RunState& run) {
     run.projection.Reset();
     if (!ReadHeaderAndCorners(run)) {
       run.channels.CloseAll();
+      EndDatabase(run);
       return std::nullopt;
     }
     report.lines.clear();
@@ -134,7 +146,10 @@ std::optional<int> ConvertOneDatabase(RunState& run) {
 
   // The output of the run: the GRASS text files.
   exporter::GrassFiles output(run.channels);
-  if (!CreateOutputFiles(run, output)) return kExitNormal;
+  if (!CreateOutputFiles(run, output)) {
+    EndDatabase(run);
+    return kExitNormal;
+  }
 
   output.WriteDigitHeader(AskDigitHeader(console), run.corners);
   output.WriteSiteHeader(AskSiteHeader(console));
@@ -148,6 +163,7 @@ std::optional<int> ConvertOneDatabase(RunState& run) {
   exporter::ConvertItems(conversion);
 
   run.channels.CloseAll();
+  EndDatabase(run);
   return std::nullopt;
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "export/grass_files.h"
+#include "format/coordinate_lines.h"
 #include "format/fast.h"
 
 namespace quintaro::exporter {
@@ -65,13 +66,16 @@ char* AppendInteger(char* out, float value, int width) {
   return FormatNumberField(out, value, true, width, 0, kFileOverflow);
 }
 
-// The point line of point j: " northing easting".
-char* PointLine(char* p, const PointBuffer& points, int j) {
-  *p++ = kBlank;
-  p = AppendCoordinate(p, points.Y[j], kCoordinateWidth);
-  *p++ = kBlank;
-  p = AppendCoordinate(p, points.X[j], kCoordinateWidth);
-  return Append(p, kLineEnd);
+// The point lines " northing easting" of points j, j + 1, ... into
+// [out, limit) while a line has room (format/coordinate_lines.h): moves
+// `out` past them and returns how many.
+static_assert(format::kCoordinateLineFieldWidth == kCoordinateWidth &&
+                  kLineEnd.size() <= format::kCoordinateLineEndMax &&
+                  format::kCoordinateLineRoom <= kLineRoom,
+              "the point lines are FormatCoordinateLines' lines");
+int PointLines(char*& out, const char* limit, const PointBuffer& points, int j, int count) {
+  return format::FormatCoordinateLines(out, limit, points.Y + j, points.X + j,
+                                       count - j + 1, kLineEnd);
 }
 
 // The line from `line` up to `end`.
@@ -96,16 +100,17 @@ void WriteVectorRecord(files::Channels& channels, std::int16_t pointCount,
   int j = 1;
   while (j <= count) {
     const std::span<char> room = channels.FreeSpace(kDigitChannel);
-    if (room.size() < kLineRoom) {
-      Send(channels, kDigitChannel, line, PointLine(line, points, j));
+    char* q = room.data();
+    const int lines = PointLines(q, room.data() + room.size(), points, j, count);
+    if (lines == 0) {
+      q = line;
+      PointLines(q, line + kLineRoom, points, j, j);
+      Send(channels, kDigitChannel, line, q);
       ++j;
       continue;
     }
-    char* const begin = room.data();
-    char* const last = begin + (room.size() - kLineRoom);  // the last start with room
-    char* q = begin;
-    for (; j <= count && q <= last; ++j) q = PointLine(q, points, j);
-    channels.Wrote(kDigitChannel, static_cast<std::size_t>(q - begin));
+    channels.Wrote(kDigitChannel, static_cast<std::size_t>(q - room.data()));
+    j += lines;
   }
 }
 

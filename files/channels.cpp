@@ -65,13 +65,14 @@ const std::string& Channels::FileName(int channel) const {
 }
 
 template <typename Kind>
-void Channels::Open(int channel, const std::string& fileName, const OpenRequest& request) {
+void Channels::Open(int channel, const std::string& fileName, const OpenRequest& request,
+                    const OpenPlace& place) {
   if (!ValidChannel(channel)) Fail(kBadFileNameOrNumber, fileName, Operation::kOpen);
   if (!UsableName(fileName)) Fail(kBadFileName, fileName, Operation::kOpen);
   if (channels_[channel]) Fail(kFileAlreadyOpen, fileName, Operation::kOpen);
   Hook(channel).Check(Operation::kOpen, fileName, 0);
   channels_[channel] = std::make_unique<Channel>(
-      Channel{Kind(OpenChecked(fileName, request))});
+      Channel{Kind(OpenChecked(fileName, request, place))});
 }
 
 void Channels::OpenForReading(int channel, const std::string& fileName) {
@@ -86,8 +87,8 @@ void Channels::OpenForWritingNew(int channel, const std::string& fileName) {
   Open<WriteBuffer>(channel, fileName, WriteBuffer::kOpenNew);
 }
 
-void Channels::OpenRandom(int channel, const std::string& fileName) {
-  Open<RandomReader>(channel, fileName);
+void Channels::OpenRandom(int channel, const std::string& fileName, const OpenPlace& place) {
+  Open<RandomReader>(channel, fileName, RandomReader::kOpen, place);
 }
 
 template <typename Kind>
@@ -101,6 +102,10 @@ Kind& Channels::As(int channel, Operation op) {
 
 std::uint64_t Channels::FileSize(int channel) {
   return As<RandomReader>(channel, Operation::kRead).Size();
+}
+
+const FileStatus& Channels::OpenedStatus(int channel) {
+  return As<RandomReader>(channel, Operation::kRead).File().status;
 }
 
 std::size_t Channels::ReadAt(int channel, std::uint64_t offset, std::span<std::uint8_t> out) {

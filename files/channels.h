@@ -40,12 +40,16 @@ class Channels {
   // (never followed), fails the open with kFileAlreadyExists.
   void OpenForWritingNew(int channel, const std::string& fileName);
   // Random reading (the files of a database); read only, never created.
-  // The file must be a regular file.
-  void OpenRandom(int channel, const std::string& fileName);
+  // The file must be a regular file. With `place`, the file named
+  // `fileName` is opened as its entry in a folder held open.
+  void OpenRandom(int channel, const std::string& fileName, const OpenPlace& place = {});
 
   // The size of the file open for random reading on `channel`, as it
   // stands now.
   std::uint64_t FileSize(int channel);
+  // What the open of the file open for random reading on `channel` found:
+  // its size then and its identity (files/open_file.h).
+  const FileStatus& OpenedStatus(int channel);
   // Reads the file open for random reading on `channel` from byte `offset`
   // into `out`, as many bytes as it holds there, and returns how many
   // (fewer than out.size() only where the file ends). Every call is one
@@ -81,9 +85,11 @@ class Channels {
 
  private:
   struct Channel;  // one of the reader and writer kinds, see channels.cpp
-  // Opens `channel` on `fileName` as channel kind `Kind`, as `request` asks.
+  // Opens `channel` on `fileName` as channel kind `Kind`, as `request` asks,
+  // where `place` says.
   template <typename Kind>
-  void Open(int channel, const std::string& fileName, const OpenRequest& request = Kind::kOpen);
+  void Open(int channel, const std::string& fileName, const OpenRequest& request = Kind::kOpen,
+            const OpenPlace& place = {});
   // The channel as kind `Kind`: `op` fails on a channel that is not open,
   // or not open that way.
   template <typename Kind>

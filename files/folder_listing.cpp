@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "files/open_file.h"
@@ -39,6 +40,10 @@ std::span<const std::string> PosixFolder::Names() {
     }
   }
   return *names_;
+}
+
+bool ListedFolder::Has(const std::string& name) {
+  return !name.empty() && std::find(names_.begin(), names_.end(), name) != names_.end();
 }
 
 }  // namespace quintaro::files

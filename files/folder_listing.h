@@ -1,13 +1,16 @@
 // A folder as the rule that finds a database's files sees it
 // (mapdb/database_files.h): whether a name is there as given, the names of
 // its entries, and the path of an entry. Each view gives its own listing:
-// PosixFolder here, over the file system, for the converter and --check;
-// the GDAL driver's over VSI and GDAL's list of sibling files.
+// PosixFolder here, over the file system, for the converter; ListedFolder
+// over names listed before, for --check on a shelf (a folder listed once,
+// each database looked up among its own few entries); the GDAL driver's
+// over VSI and GDAL's list of sibling files.
 #pragma once
 
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quintaro::files {
@@ -52,6 +55,23 @@ class PosixFolder final : public FolderListing {
  private:
   std::string folder_;
   std::optional<std::vector<std::string>> names_;
+};
+
+// Entries listed before, of a folder whose path is `folder` (as
+// PathInFolder gives it): a name is there exactly when it is one of them.
+// No system call is made.
+class ListedFolder final : public FolderListing {
+ public:
+  ListedFolder(std::string folder, std::vector<std::string> names)
+      : folder_(std::move(folder)), names_(std::move(names)) {}
+
+  bool Has(const std::string& name) override;
+  std::span<const std::string> Names() override { return names_; }
+  std::string PathOf(const std::string& name) const override { return folder_ + name; }
+
+ private:
+  std::string folder_;
+  std::vector<std::string> names_;
 };
 
 }  // namespace quintaro::files

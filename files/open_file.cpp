@@ -14,10 +14,11 @@ namespace quintaro::files {
 
 namespace {
 
-// Opens `name`, retrying on EINTR; returns the descriptor or -errno.
-int OpenRetrying(const std::string& name, int flags, mode_t mode) {
+// Opens `name` in `folder`, retrying on EINTR; returns the descriptor or
+// -errno.
+int OpenRetrying(int folder, const char* name, int flags, mode_t mode) {
   for (;;) {
-    int fd = ::open(name.c_str(), flags | O_CLOEXEC, mode);
+    int fd = ::openat(folder, name, flags | O_CLOEXEC, mode);
     if (fd >= 0) return fd;
     if (errno != EINTR) return -errno;
   }
@@ -39,8 +40,10 @@ bool OfKind(const struct stat& st, FileKind kind) {
 
 }  // namespace
 
-OpenFile OpenChecked(const std::string& name, const OpenRequest& request) {
-  const int fd = OpenRetrying(name, request.flags, request.createMode);
+OpenFile OpenChecked(const std::string& name, const OpenRequest& request,
+                     const OpenPlace& place) {
+  const int fd = OpenRetrying(place.folder, place.entry != nullptr ? place.entry : name.c_str(),
+                              request.flags, request.createMode);
   if (fd < 0) FailErrno(-fd, name, Operation::kOpen);
   if (request.blockingReads) {
     const int flags = ::fcntl(fd, F_GETFL);
@@ -48,12 +51,15 @@ OpenFile OpenChecked(const std::string& name, const OpenRequest& request) {
       FailClosing(fd, FailureCodeFromErrno(errno), name);
     }
   }
+  FileStatus status;
   if (request.kind != FileKind::kAny) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) FailClosing(fd, FailureCodeFromErrno(errno), name);
     if (!OfKind(st, request.kind)) FailClosing(fd, kPathFileAccessError, name);
+    status = {static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_dev),
+              static_cast<std::uint64_t>(st.st_ino)};
   }
-  return OpenFile{fd, name};
+  return OpenFile{fd, name, status};
 }
 
 bool UsableName(const std::string& fileName) {

@@ -4,16 +4,30 @@
 // and failing the open with its code.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 
 namespace quintaro::files {
 
-// A descriptor and the name it was opened under. Closed by its owner.
+// What fstat(2) said of a file when it was opened: its size then, and what
+// tells it from other files (two names of one file, a link or the same file
+// named twice, give the same device and inode).
+struct FileStatus {
+  std::uint64_t size = 0;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+
+// A descriptor and the name it was opened under, with its status at the
+// open when the open asked for one (a kind other than kAny). Closed by its
+// owner.
 struct OpenFile {
   int fd = -1;
   std::string name;
+  FileStatus status;
 };
 
 // What fstat(2) must say of the file once it is open.
@@ -30,9 +44,19 @@ struct OpenRequest {
   FileKind kind;
 };
 
+// Where a file is opened: by its name from the working directory, or by
+// its entry name in a folder held open (openat(2): the folder's path is not
+// looked up again for each of its files).
+struct OpenPlace {
+  int folder = AT_FDCWD;        // AT_FDCWD: the name as it stands
+  const char* entry = nullptr;  // with a folder: the name in it
+};
+
 // Opens `name` as asked, or fails the open (with kPathFileAccessError when
-// the file is not of the kind asked).
-OpenFile OpenChecked(const std::string& name, const OpenRequest& request);
+// the file is not of the kind asked); `place` says where the file named
+// `name` lies, when not by that name.
+OpenFile OpenChecked(const std::string& name, const OpenRequest& request,
+                     const OpenPlace& place = {});
 
 // False for a name that the system calls would see cut short: everything
 // after a NUL byte is lost on the way, so "CARTE.NDX\0.DIG" would name the

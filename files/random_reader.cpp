@@ -9,7 +9,11 @@
 
 namespace quintaro::files {
 
-std::uint64_t RandomReader::Size() const {
+std::uint64_t RandomReader::Size() {
+  if (!sizeAsked_) {
+    sizeAsked_ = true;
+    return file_.status.size;
+  }
   struct stat st {};
   if (::fstat(file_.fd, &st) != 0) FailErrno(errno, file_.name, Operation::kRead);
   return static_cast<std::uint64_t>(st.st_size);

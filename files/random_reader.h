@@ -27,8 +27,10 @@ class RandomReader {
 
   const OpenFile& File() const { return file_; }
 
-  // The size of the file as it stands now.
-  std::uint64_t Size() const;
+  // The size of the file as it stands now. The first time it is asked, the
+  // open has just taken it: that size is given, with no second fstat(2)
+  // (a shelf of small databases is mostly opens and their fstat calls).
+  std::uint64_t Size();
 
   // Reads from byte `offset` into `out` as many bytes as the file holds
   // there, and returns how many (fewer than out.size() only where the file
@@ -38,6 +40,7 @@ class RandomReader {
 
  private:
   OpenFile file_;
+  bool sizeAsked_ = false;
 };
 
 }  // namespace quintaro::files

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "cpl_string.h"
+#include "format/code_page_437.h"
 #include "format/real_text.h"
-#include "gdal/code_page_437.h"
 
 namespace quintaro::gdal {
 
@@ -44,8 +44,8 @@ void SetDatabaseMetadata(GDALMajorObject& dataset, mapdb::DatabaseKind kind,
   dataset.SetMetadataItem("KIND", std::string(1, mapdb::KindLetter(kind)).c_str());
   SetLayerMetadata(dataset, header, indexItems);
   // The title's bytes as DOS media hold them, in code page 437.
-  dataset.SetMetadataItem("TITLE", CodePage437ToUtf8(header.title).c_str());
-  dataset.SetMetadataItem("TITLE_ENCODING", kCodePage437Name);
+  dataset.SetMetadataItem("TITLE", format::CodePage437ToUtf8(header.title).c_str());
+  dataset.SetMetadataItem("TITLE_ENCODING", format::kCodePage437Name);
   // The corners as stored: latitude and longitude in degrees for a geodetic
   // database, x and y for a Cartesian one.
   const bool geodetic = kind == mapdb::DatabaseKind::kGeodetic;

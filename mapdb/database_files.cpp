@@ -9,12 +9,6 @@ namespace quintaro::mapdb {
 
 namespace {
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return format::UpperAscii(x) == format::UpperAscii(y);
-         });
-}
-
 // The extension of a file name, after its last '.' (the dot included);
 // empty when it has none.
 std::string_view Extension(std::string_view fileName) {
@@ -23,6 +17,12 @@ std::string_view Extension(std::string_view fileName) {
 }
 
 }  // namespace
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return format::UpperAscii(x) == format::UpperAscii(y);
+         });
+}
 
 std::optional<DatabaseFile> DatabaseFileOf(std::string_view fileName) {
   const std::string_view extension = Extension(fileName);
@@ -77,6 +77,19 @@ NameLookup FindName(files::FolderListing& folder, const std::string& name) {
 DatabaseFileLookup FindDatabaseFiles(files::FolderListing& folder, const std::string& name) {
   return {FindName(folder, name + std::string(kIndexExtension)),
           FindName(folder, name + std::string(kCoordinateExtension))};
+}
+
+std::optional<std::string> FindParameterFile(files::FolderListing& folder, std::string_view base) {
+  for (const std::string_view extension : kParameterExtensions) {
+    const std::string name = std::string(base) + std::string(extension);
+    if (folder.Has(name)) return folder.PathOf(name);
+    const std::string* first = nullptr;
+    for (const std::string& entry : folder.Names()) {
+      if (EqualIgnoringCase(entry, name) && (first == nullptr || entry < *first)) first = &entry;
+    }
+    if (first != nullptr) return folder.PathOf(*first);
+  }
+  return std::nullopt;
 }
 
 NameLookup FindPartner(files::FolderListing& folder, std::string_view fileName) {

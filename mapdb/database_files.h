@@ -35,6 +35,10 @@ std::optional<DatabaseFile> DatabaseFileOf(std::string_view fileName);
 // "MAP.LSF").
 std::string PartnerName(std::string_view fileName);
 
+// Whether two names are equal ignoring case (ASCII letters, whatever the
+// locale).
+bool EqualIgnoringCase(std::string_view a, std::string_view b);
+
 // The entries of a listing that equal `name` ignoring case.
 struct NameMatches {
   int count = 0;
@@ -70,6 +74,18 @@ struct DatabaseFileLookup {
   NameLookup coordinates;
 };
 DatabaseFileLookup FindDatabaseFiles(files::FolderListing& folder, const std::string& name);
+
+// The extensions of a projection parameter file kept beside a database,
+// in the order they are looked for; a file found may have them in any case.
+constexpr std::string_view kParameterExtensions[] = {".prj", ".par"};
+
+// The parameter file beside database `base` in `folder`: BASE.prj, else
+// BASE.par. Each is taken as given when the folder holds it, else as the
+// first in byte order of the entries equal to it ignoring case (a
+// parameter file is only pointed out, never read here, so several
+// candidates do not make the database's files unclear). nullopt when there
+// is none.
+std::optional<std::string> FindParameterFile(files::FolderListing& folder, std::string_view base);
 
 // The other file of the pair of `fileName`, a file of `folder` that names
 // one of a database's files by its extension: PartnerName looked up by

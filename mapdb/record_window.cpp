@@ -22,7 +22,10 @@ bool RecordWindow::Open() {
   size_ = *size;
   recordsHeld_ = size_ / length_;
   windowBytes_ = 0;
-  if (window_.empty()) window_.resize(kWindowSize);
+  // A file smaller than a window gets a window of its size: a shelf of
+  // small databases does not clear 80 KiB for each of its files.
+  const std::uint64_t needed = std::min(kWindowSize, size_);
+  if (window_.size() < needed) window_.resize(static_cast<std::size_t>(needed));
   return true;
 }
 

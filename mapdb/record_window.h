@@ -1,6 +1,7 @@
 // The records of one file of a DORVA database, numbered from 1, served from
-// a read-ahead window over a files::ByteSource: consecutive records cost one
-// read per window, not one per record.
+// a read-ahead window over a files::ByteSource (80 KiB, or the whole file
+// when it is smaller): consecutive records cost one read per window, not
+// one per record.
 //
 // A record is held when all of its bytes lie inside the file: record r of
 // length L is held when r x L <= the file's size. The size is taken when

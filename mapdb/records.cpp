@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "mapdb/mbf_pairs.h"
+
 namespace quintaro::mapdb {
 
 namespace {
@@ -84,19 +86,11 @@ void DecodePointRecord(DatabaseKind kind, const std::uint8_t bytes[], double& va
 
 void DecodeMapPoints(DatabaseKind kind, const std::uint8_t bytes[], std::size_t n,
                      double x[], double y[]) {
-  // One loop per kind, the record length a constant in each.
+  // A record's two reals at once (mapdb/mbf_pairs.h).
   if (kind == DatabaseKind::kGeodetic) {
-    constexpr std::size_t kLength = kGeodeticRecordLength;
-    for (std::size_t k = 0; k < n; ++k) {
-      y[k] = MbfDouble(bytes + k * kLength);                // latitude
-      x[k] = MbfDouble(bytes + k * kLength + kDoubleSize);  // longitude
-    }
+    MbfDoublePairs(bytes, n, y, x);  // latitude, longitude
   } else {
-    constexpr std::size_t kLength = kCartesianRecordLength;
-    for (std::size_t k = 0; k < n; ++k) {
-      x[k] = MbfSingle(bytes + k * kLength);
-      y[k] = MbfSingle(bytes + k * kLength + kSingleSize);
-    }
+    MbfSinglePairs(bytes, n, x, y);
   }
 }
 

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "mapdb/mbf.h"
+
 namespace quintaro::mapdb {
 
 constexpr int kIndexRecordLength = 20;
@@ -45,9 +47,8 @@ struct PointBuffer {
   double Y[kPointBufferSize + 1] = {};
 };
 
-// Conversions of Microsoft Binary Format reals to IEEE reals, exact.
-float MbfSingle(const std::uint8_t bytes[4]);
-double MbfDouble(const std::uint8_t bytes[8]);
+// Conversions of Microsoft Binary Format reals to IEEE reals, exact:
+// MbfSingle and MbfDouble (mapdb/mbf.h).
 
 // Rounds a record number or count held as a 4-byte real to the nearest
 // integer, a half to the even neighbour (saturating far outside any file).

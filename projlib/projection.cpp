@@ -2,6 +2,7 @@
 // by code through the one table of codes.
 #include "projlib/projection.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -24,6 +25,23 @@ constexpr double kLatitudeLimit = 90.0;
 // no forward step is run on it.
 bool HasPosition(double longitude, double latitude) {
   return std::isfinite(longitude) && std::fabs(latitude) <= kLatitudeLimit;
+}
+
+// How many of the m points from longitude[0], latitude[0] on have a
+// position before the first that has none: in groups of points tested
+// without a branch, then point by point in the group that holds it.
+int PointsWithPosition(const double* longitude, const double* latitude, int m) {
+  constexpr int kGroup = 8;
+  int n = 0;
+  for (; n + kGroup <= m; n += kGroup) {
+    bool all = true;
+    for (int i = n; i < n + kGroup; ++i) {
+      all = all & HasPosition(longitude[i], latitude[i]);
+    }
+    if (!all) break;
+  }
+  while (n < m && HasPosition(longitude[n], latitude[n])) ++n;
+  return n;
 }
 
 // The beginning shared by every set-up: axes and eccentricity.
@@ -143,11 +161,11 @@ void Projection::Transform(std::span<const double> longitude, std::span<const do
       refused[start++] = true;
       continue;
     }
-    int n = 0;
-    for (; n < kBatchSize && start + n < count; ++n) {
-      if (!HasPosition(longitude[start + n], latitude[start + n])) break;
-      lambda[n] = longitude[start + n] * kD2R;
-      phi[n] = latitude[start + n] * kD2R;
+    const int n = PointsWithPosition(&longitude[start], &latitude[start],
+                                     std::min(kBatchSize, count - start));
+    for (int i = 0; i < n; ++i) {
+      lambda[i] = longitude[start + i] * kD2R;
+      phi[i] = latitude[start + i] * kD2R;
     }
     entry->family->forwardBatch(setup_, lambda, phi, n, bx, by, bRefused, messages);
     for (int i = 0; i < n; ++i) {

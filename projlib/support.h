@@ -30,12 +30,15 @@ double MeridianDistance(double e0, double e1, double e2, double phi);
 // transcendental evaluation: sin 2phi = 2 sin phi cos phi and
 // sin 4phi = 2 sin 2phi cos 2phi, cos 2phi = (cos phi - sin phi)(cos phi + sin phi),
 // replace the two sines of MeridianDistance (the double-angle identities;
-// the sine terms agree to a few units in their last place).
-inline double MeridianDistance(double e0, double e1, double e2, double phi,
-                               double sinphi, double cosphi) {
-  const double sin2phi = 2.0 * sinphi * cosphi;
-  const double cos2phi = (cosphi - sinphi) * (cosphi + sinphi);
-  const double sin4phi = 2.0 * sin2phi * cos2phi;
+// the sine terms agree to a few units in their last place). Real is double,
+// or a vector of doubles in the vector sources, whose every lane takes the
+// same operations in the same order.
+template <class Real>
+inline Real MeridianDistance(double e0, double e1, double e2, Real phi,
+                             Real sinphi, Real cosphi) {
+  const Real sin2phi = 2.0 * sinphi * cosphi;
+  const Real cos2phi = (cosphi - sinphi) * (cosphi + sinphi);
+  const Real sin4phi = 2.0 * sin2phi * cos2phi;
   return e0 * phi - e1 * sin2phi + e2 * sin4phi;
 }
 double ParallelRadiusFactor(double e, double sinphi, double cosphi);

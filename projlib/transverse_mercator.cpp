@@ -21,6 +21,7 @@
 #include "projlib/constants.h"
 #include "projlib/definition_form.h"
 #include "projlib/support.h"
+#include "projlib/transverse_mercator_series.h"
 #include "projlib/vector_math.h"
 
 namespace quintaro::projlib {
@@ -30,36 +31,23 @@ using Constants = TransverseMercatorConstants;
 
 constexpr const char* kPointProjectsIntoInfinity = "POINT PROJECTS INTO INFINITY";
 
-// 3. Ellipsoid, from dlambda and phi with its sine and cosine: tan phi in
-// 3.3 and the sines of 2phi and 4phi in 3.5 are computed from them by exact
-// identities.
-inline void EllipsoidSeries(const ProjectionSetup& s, const Constants& f,
-                            double dlambda, double phi, double sinphi,
-                            double co, double& x, double& y) {
-  const double a = s.a;
-  const double k0 = f.k0;
-  const double es = s.es;
-  const double esp = f.esp;
-  const double A = co * dlambda;                                     // 3.1
-  const double A2 = A * A;
-  const double C = esp * co * co;                                    // 3.2
-  const double tq = sinphi / co;  // 3.3, tan phi as sin phi / cos phi
-  const double T = tq * tq;
-  const double N = a / std::sqrt(1.0 - es * sinphi * sinphi);        // 3.4
-  // 3.5, MeridianDistance with its double-angle identities.
-  const double M = a * MeridianDistance(f.e0, f.e1, f.e2, phi, sinphi, co);
-  // In 3.7, 3.9 and 3.10 each division by a constant (20, 6, 30, 24) is
-  // a multiplication by its reciprocal, folded when compiling: the
-  // divider is the bottleneck of this branch.
-  const double F = 5.0 - 18.0 * T + T * T + 72.0 * C - 58.0 * esp;   // 3.6
-  const double G =                                                   // 3.7
-      1.0 + (1.0 - T + C + A2 * F * (1.0 / 20.0)) * A2 * (1.0 / 6.0);
-  x = k0 * N * A * G;                                                // 3.8
-  const double H = 5.0 - T + 9.0 * C + 4.0 * C * C +                 // 3.9
-                   (61.0 - 58.0 * T + T * T + 600.0 * C - 330.0 * esp) *
-                       A2 * (1.0 / 30.0);
-  y = k0 * ((M - f.M0) + (0.5 + A2 * H * (1.0 / 24.0)) * N * tq * A2);  // 3.10
+// 3. Ellipsoid: the series (projlib/transverse_mercator_series.h) reads
+// these constants of the set-up.
+TransverseMercatorSeriesConstants SeriesConstants(const ProjectionSetup& s,
+                                                  const Constants& f) {
+  TransverseMercatorSeriesConstants c;
+  c.a = s.a;
+  c.es = s.es;
+  c.k0 = f.k0;
+  c.esp = f.esp;
+  c.e0 = f.e0;
+  c.e1 = f.e1;
+  c.e2 = f.e2;
+  c.M0 = f.M0;
+  return c;
 }
+
+double SquareRoot(double v) { return std::sqrt(v); }
 
 bool Setup(ProjectionSetup& s, ParameterSlots param, Messages& /*messages*/) {
   Constants& f = StartFamilyState<Constants>(s);
@@ -101,7 +89,8 @@ bool Forward(const ProjectionSetup& s, double lambda, double phi,
   } else {
     // 3. Ellipsoid. sin phi and cos phi are the only transcendental
     // evaluations of the branch (one sine and cosine pair).
-    EllipsoidSeries(s, f, dlambda, phi, std::sin(phi), std::cos(phi), x, y);
+    TransverseMercatorSeries(SeriesConstants(s, f), dlambda, phi, std::sin(phi),
+                             std::cos(phi), x, y, SquareRoot);
   }
   out.x = x;
   out.y = y;
@@ -116,14 +105,30 @@ void ForwardBatch(const ProjectionSetup& s, const double* lambda,
     ForwardEach(Forward, s, lambda, phi, count, x, y, refused, messages);
     return;
   }
-  // 3. Ellipsoid: the sine and cosine pairs of every phi first.
+  // 3. Ellipsoid: the sine and cosine pairs of every phi and every dlambda
+  // (1.) first, then the series over the arrays, in vectors on the vector
+  // paths.
   double sinphi[kBatchSize];
   double co[kBatchSize];
   vectormath::SinCos(phi, sinphi, co, count);
+  double dlambda[kBatchSize];
   for (int i = 0; i < count; ++i) {
-    const double dlambda = AdjustLongitude(lambda[i] - s.lambda0);  // 1.
-    EllipsoidSeries(s, f, dlambda, phi[i], sinphi[i], co[i], x[i], y[i]);
+    dlambda[i] = AdjustLongitude(lambda[i] - s.lambda0);  // 1.
     refused[i] = false;
+  }
+  const TransverseMercatorSeriesConstants c = SeriesConstants(s, f);
+  switch (vectormath::ActivePath()) {
+    case vectormath::Path::kAvx512:
+      avx512::TransverseMercatorSeries(c, dlambda, phi, sinphi, co, count, x, y);
+      return;
+    case vectormath::Path::kAvx2:
+      avx2::TransverseMercatorSeries(c, dlambda, phi, sinphi, co, count, x, y);
+      return;
+    case vectormath::Path::kPlain:
+      break;
+  }
+  for (int i = 0; i < count; ++i) {
+    TransverseMercatorSeries(c, dlambda[i], phi[i], sinphi[i], co[i], x[i], y[i], SquareRoot);
   }
 }
 

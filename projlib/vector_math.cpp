@@ -2,32 +2,75 @@
 #include "projlib/vector_math.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "projlib/vector_math_avx2.h"
+#include "projlib/vector_math_avx512.h"
 
 namespace quintaro::projlib::vectormath {
 namespace {
 
-bool ProcessorHasAvx2() {
-#if defined(QUINTARO_VECTOR) && (defined(__x86_64__) || defined(__i386__))
-  // Also false when the system does not save the AVX registers.
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
-#endif
+Path& Current() {
+  static Path path = ChoosePath(ThisProcessor());
+  return path;
 }
 
 }  // namespace
 
-bool VectorPathActive() {
-  static const bool active = ProcessorHasAvx2();
-  return active;
+Processor ThisProcessor() {
+  Processor p;
+#if defined(QUINTARO_VECTOR) && (defined(__x86_64__) || defined(__i386__))
+  // Each is also false when the system does not save the registers of the
+  // instruction set.
+  p.vectorBuilt = true;
+  p.avx2 = __builtin_cpu_supports("avx2");
+  p.avx512f = __builtin_cpu_supports("avx512f");
+#endif
+  return p;
+}
+
+bool CanRun(const Processor& processor, Path path) {
+  switch (path) {
+    case Path::kPlain:
+      return true;
+    case Path::kAvx2:
+      return processor.vectorBuilt && processor.avx2;
+    case Path::kAvx512:
+      return processor.vectorBuilt && processor.avx2 && processor.avx512f;
+  }
+  return false;
+}
+
+Path ChoosePath(const Processor& processor) {
+  for (Path path : {Path::kAvx512, Path::kAvx2}) {
+    if (CanRun(processor, path)) return path;
+  }
+  return Path::kPlain;
+}
+
+Path ActivePath() { return Current(); }
+
+bool VectorPathActive() { return ActivePath() != Path::kPlain; }
+
+Path ForcePathForTesting(Path path) {
+  if (!CanRun(ThisProcessor(), path)) {
+    throw std::invalid_argument("this processor cannot run that vector path");
+  }
+  const Path before = Current();
+  Current() = path;
+  return before;
 }
 
 void SinCos(const double* x, double* sinx, double* cosx, int n) {
-  if (VectorPathActive()) {
-    avx2::SinCos(x, sinx, cosx, n);
-    return;
+  switch (ActivePath()) {
+    case Path::kAvx512:
+      avx512::SinCos(x, sinx, cosx, n);
+      return;
+    case Path::kAvx2:
+      avx2::SinCos(x, sinx, cosx, n);
+      return;
+    case Path::kPlain:
+      break;
   }
   for (int i = 0; i < n; ++i) {
     sinx[i] = std::sin(x[i]);
@@ -36,25 +79,43 @@ void SinCos(const double* x, double* sinx, double* cosx, int n) {
 }
 
 void Log(const double* x, double* out, int n) {
-  if (VectorPathActive()) {
-    avx2::Log(x, out, n);
-    return;
+  switch (ActivePath()) {
+    case Path::kAvx512:
+      avx512::Log(x, out, n);
+      return;
+    case Path::kAvx2:
+      avx2::Log(x, out, n);
+      return;
+    case Path::kPlain:
+      break;
   }
   for (int i = 0; i < n; ++i) out[i] = std::log(x[i]);
 }
 
 void Exp(const double* x, double* out, int n) {
-  if (VectorPathActive()) {
-    avx2::Exp(x, out, n);
-    return;
+  switch (ActivePath()) {
+    case Path::kAvx512:
+      avx512::Exp(x, out, n);
+      return;
+    case Path::kAvx2:
+      avx2::Exp(x, out, n);
+      return;
+    case Path::kPlain:
+      break;
   }
   for (int i = 0; i < n; ++i) out[i] = std::exp(x[i]);
 }
 
 void Atan(const double* x, double* out, int n) {
-  if (VectorPathActive()) {
-    avx2::Atan(x, out, n);
-    return;
+  switch (ActivePath()) {
+    case Path::kAvx512:
+      avx512::Atan(x, out, n);
+      return;
+    case Path::kAvx2:
+      avx2::Atan(x, out, n);
+      return;
+    case Path::kPlain:
+      break;
   }
   for (int i = 0; i < n; ++i) out[i] = std::atan(x[i]);
 }

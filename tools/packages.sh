@@ -31,15 +31,17 @@ need_packages() {
     apt-get install -y -q --no-install-recommends $missing
 }
 
-# What the converter alone needs (tools/run-sample): a compiler, CMake and
-# ncurses, with SLEEF (through pkg-config) for the vector path of its batch
-# projection.
-CONVERTER_PACKAGES="cmake make g++ libncurses-dev pkg-config libsleef-dev"
+# What the converter alone needs (tools/run-sample): a compiler, CMake,
+# ncurses, OpenSSL's libcrypto (the SHA-256 of --check) and nlohmann-json
+# (its JSON lines), with SLEEF (through pkg-config) for the vector path of
+# its batch projection.
+CONVERTER_PACKAGES="cmake make g++ libncurses-dev libssl-dev nlohmann-json3-dev pkg-config libsleef-dev"
 # What building the program, its tests and the GDAL plugin needs (the tests
 # use GoogleTest and, as an oracle, PROJ; the plugin GDAL's headers; SLEEF
 # gives the batch projection its vector functions). The converter alone
-# needs only cmake, make, g++ and libncurses-dev.
-BUILD_PACKAGES="cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libproj-dev libgdal-dev libsleef-dev"
+# needs only cmake, make, g++, libncurses-dev, libssl-dev and
+# nlohmann-json3-dev.
+BUILD_PACKAGES="cmake make g++ pkg-config libncurses-dev libssl-dev nlohmann-json3-dev libgtest-dev libgmock-dev libproj-dev libgdal-dev libsleef-dev"
 # What running every test needs besides: tmux for the full-screen tests,
 # proj-bin as a projection oracle, grass-core for the GRASS import test,
 # gdal-bin (ogrinfo, ogr2ogr), python3-gdal and python3-pytest for the GDAL

@@ -1,6 +1,7 @@
-// The command line: --help, --version and --crs FILE (tested with its own
-// cases in crs_option_test.cpp) are the only options; anything else is
-// refused before the dialogue starts.
+// The command line: --help (or -h), --version, --crs FILE (tested with its
+// own cases in crs_option_test.cpp) and --check (check_command_test.cpp)
+// are the only options; anything else is refused before the dialogue
+// starts, with a line that says what was wrong.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -48,12 +49,41 @@ TEST(Options, HelpDescribesScriptingAndExitStatuses) {
   EXPECT_EQ(r.out.find("DORVA DATA BASE NAME"), std::string::npos);
 }
 
-TEST(Options, AnyOtherArgumentIsAUsageError) {
-  for (const char* args : {"-h", "--verbose", "MAP", "--help --version", "--version x"}) {
-    const Result r = RunProgram(args, true);
-    EXPECT_EQ(r.status, 2) << args;
-    EXPECT_NE(r.out.find("Usage: quintaro"), std::string::npos) << args;
-    EXPECT_EQ(r.out.find("DORVA DATA BASE NAME"), std::string::npos) << args;
+TEST(Options, ShortHelpIsHelp) {
+  EXPECT_EQ(RunProgram("-h", false).out, RunProgram("--help", false).out);
+  EXPECT_EQ(RunProgram("-h", false).status, 0);
+}
+
+TEST(Options, HelpPointsToTheGdalDriver) {
+  const Result r = RunProgram("--help", false);
+  EXPECT_NE(r.out.find("ogrinfo NAME.NDX"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("--recursive"), std::string::npos) << r.out;
+}
+
+// Every wrong command line says what was wrong before the usage.
+TEST(Options, AnyOtherArgumentIsAUsageErrorThatSaysWhatWasWrong) {
+  const struct {
+    const char* args;
+    const char* said;
+  } cases[] = {
+      {"--verbose", "unknown argument '--verbose' (expected --check, --convert, --crs"},
+      {"MAP", "unknown argument 'MAP'"},
+      {"--help --version", "--help takes no argument, not '--version'"},
+      {"-h x", "-h takes no argument, not 'x'"},
+      {"--version x", "--version takes no argument, not 'x'"},
+      {"--crs", "--crs needs a parameter FILE after it"},
+      {"--crs a b", "--crs takes one FILE, not also 'b'"},
+      {"--check", "--check: no database or folder named"},
+      {"--check --kind", "--check: --kind needs G or C after it"},
+      {"--check --kind X MAP", "--check: --kind takes G or C, not 'X'"},
+      {"--check --fast MAP", "--check: unknown option '--fast'"},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunProgram(c.args, true);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.out.rfind(std::string("quintaro: ") + c.said, 0), 0u) << c.args << ": " << r.out;
+    EXPECT_NE(r.out.find("Usage: quintaro"), std::string::npos) << c.args;
+    EXPECT_EQ(r.out.find("DORVA DATA BASE NAME"), std::string::npos) << c.args;
   }
 }
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The README's plain CMake line on a machine with only the converter's own
-# packages (a compiler, CMake, ncurses): GoogleTest, PROJ (through
-# pkg-config) and GDAL are hidden from find_package, so the tests and the
+# packages (a compiler, CMake, ncurses, OpenSSL's libcrypto, nlohmann-json):
+# GoogleTest and GDAL are hidden from find_package and pkg-config (which
+# finds PROJ and SLEEF) is a program that does not exist, so the tests and the
 # GDAL plugin must be left out with a word on why, and the converter must
 # still build. Turning the tests on without their dependencies must stop the
 # configure. The vector path is left out without SLEEF, and the GDAL
@@ -18,7 +19,7 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/quintaro-plain.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-hidden="-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON -DCMAKE_DISABLE_FIND_PACKAGE_GDAL=ON"
+hidden="-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DPKG_CONFIG_EXECUTABLE=/nonexistent/pkg-config -DCMAKE_DISABLE_FIND_PACKAGE_GDAL=ON"
 
 # shellcheck disable=SC2086
 if ! "$cmake" -S "$src" -B "$tmp/build" -DCMAKE_CXX_COMPILER="$cxx" $hidden \

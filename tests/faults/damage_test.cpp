@@ -138,10 +138,10 @@ TEST(DatabaseFiles, DirectoriesLinkLoopsAndShortFiles) {
        "THE INDEX FILE ENDS AFTER ITEM 2 "},
       {"index cut inside its header", "truncate -s 19 MAP.NDX", 3,
        "THE INDEX FILE ENDS BEFORE ITS HEADER\nRETURNING TO ALLOW RE-ENTRY.\n"
-       "ENTER DORVA DATA BASE NAME:"},
+       "MAP: CANNOT BE READ\nENTER DORVA DATA BASE NAME:"},
       {"coordinates cut inside corner 4", "truncate -s 39 MAP.LSF", 3,
        "THE COORDINATE FILE ENDS BEFORE ITS MAP CORNERS\nRETURNING TO ALLOW RE-ENTRY.\n"
-       "ENTER DORVA DATA BASE NAME:"},
+       "MAP: CANNOT BE READ\nENTER DORVA DATA BASE NAME:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -250,8 +250,16 @@ bool CounterLine(const std::string& line) {
           rest.find(" POINTS IN THE COORDINATE FILE") != std::string::npos);
 }
 
+// The summary line that line mode shows after each database: "GEO: 4
+// ITEMS, 11 POINTS WRITTEN, 0 POINTS REFUSED, NO DAMAGE".
+bool SummaryLine(const std::string& line) {
+  return line.rfind("GEO: ", 0) == 0 && line.find(" POINTS WRITTEN, ") != std::string::npos &&
+         line.find(" REFUSED, ") != std::string::npos;
+}
+
 // The lines a run may show: the title, the dialogue, corners, the
-// library's messages, short-item messages and the item counter.
+// library's messages, short-item messages, the item counter and the
+// summary line.
 bool AllowedRunLine(const std::string& line) {
   static const char* const kExact[] = {
       "", "ILLEGAL PROJECTION", " EQUAL LATITUDES FOR ST. PARALLELS ON OPPOSITE ",
@@ -270,7 +278,7 @@ bool AllowedRunLine(const std::string& line) {
   for (const char* exact : kExact) if (line == exact) return true;
   for (const char* start : kStart) if (line.rfind(start, 0) == 0) return true;
   for (const char* title : kTitle) if (line.find(title) != std::string::npos) return true;
-  return CounterLine(line);
+  return CounterLine(line) || SummaryLine(line);
 }
 
 // Every code with absurd values: only the library's own messages, and no

@@ -3,11 +3,15 @@
 #include "files/folder_listing.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "files/folder_read.h"
 
 #include "tests/support/temp_dir.h"
 
@@ -64,6 +68,45 @@ TEST(PosixFolder, HasNamesAndPaths) {
   EXPECT_TRUE(has);
   EXPECT_EQ(entries, 4u);
   EXPECT_EQ(working.PathOf("roads.ndx"), "roads.ndx");
+}
+
+TEST(ListedFolder, NamesListedBeforeAndNoSystemCall) {
+  ListedFolder folder("shelf/", {"ROADS.NDX", "roads.lsf"});
+  EXPECT_TRUE(folder.Has("ROADS.NDX"));
+  EXPECT_FALSE(folder.Has("roads.ndx"));
+  EXPECT_FALSE(folder.Has(""));
+  EXPECT_EQ(folder.Names().size(), 2u);
+  EXPECT_EQ(folder.PathOf("roads.lsf"), "shelf/roads.lsf");
+}
+
+TEST(ReadFolder, EntriesWithTheirKindsOnce) {
+  TempDir dir;
+  WriteFileBytes(dir / "MAP.NDX", "");
+  ASSERT_TRUE(std::filesystem::create_directory(dir / "SUB"));
+  ASSERT_TRUE(std::filesystem::create_directory(dir / "FOLD.NDX"));
+  std::filesystem::create_symlink("SUB", dir / "LINK");
+  const FolderRead read = ReadFolder(dir.Path());
+  ASSERT_TRUE(read.listed);
+  ASSERT_EQ(read.names.size(), read.kinds.size());
+  std::vector<std::pair<std::string, EntryKind>> entries;
+  for (std::size_t i = 0; i < read.names.size(); ++i) {
+    entries.emplace_back(read.names[i], read.kinds[i]);
+  }
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::pair<std::string, EntryKind>>{
+                         {"FOLD.NDX", EntryKind::kFolder},
+                         {"LINK", EntryKind::kLink},
+                         {"MAP.NDX", EntryKind::kOther},
+                         {"SUB", EntryKind::kFolder}}));
+  EXPECT_TRUE(IsFolder(dir / "FOLD.NDX"));
+  EXPECT_TRUE(IsFolder(dir / "LINK"));  // through the link
+  EXPECT_FALSE(IsFolder(dir / "MAP.NDX"));
+  EXPECT_FALSE(IsFolder(dir / "NONE"));
+
+  const FolderRead missing = ReadFolder(dir / "NONE");
+  EXPECT_FALSE(missing.listed);
+  EXPECT_EQ(missing.error, ENOENT);
+  EXPECT_TRUE(missing.names.empty());
 }
 
 }  // namespace

@@ -44,6 +44,30 @@ TEST(RandomChannel, ReadsAtAnyOffsetShortAtTheEndNothingBeyond) {
   EXPECT_FALSE(channels.IsOpen(2));
 }
 
+// What the open found: the size then, and an identity that two names of
+// one file share and two files do not.
+TEST(RandomChannel, StatusAtTheOpen) {
+  TempDir dir;
+  WriteFileBytes(dir / "A.NDX", Pattern(40));
+  WriteFileBytes(dir / "B.NDX", Pattern(40));
+  ASSERT_EQ(::link((dir / "A.NDX").c_str(), (dir / "LINK.NDX").c_str()), 0);
+  Channels channels;
+  channels.OpenRandom(1, dir / "A.NDX");
+  channels.OpenRandom(2, dir / "LINK.NDX");
+  channels.OpenRandom(3, dir / "B.NDX");
+  const FileStatus a = channels.OpenedStatus(1);
+  EXPECT_EQ(a.size, 40u);
+  EXPECT_EQ(channels.OpenedStatus(2).device, a.device);
+  EXPECT_EQ(channels.OpenedStatus(2).inode, a.inode);
+  EXPECT_NE(channels.OpenedStatus(3).inode, a.inode);
+  // The status stays what the open found; the size is asked anew.
+  ASSERT_EQ(::truncate((dir / "A.NDX").c_str(), 10), 0);
+  EXPECT_EQ(channels.FileSize(1), 40u);  // the first time: the open's
+  EXPECT_EQ(channels.FileSize(1), 10u);
+  EXPECT_EQ(channels.OpenedStatus(1).size, 40u);
+  channels.CloseAll();
+}
+
 TEST(RandomChannel, OpenFailuresCreateNothing) {
   TempDir dir;
   WriteFileBytes(dir / "plain", "x");

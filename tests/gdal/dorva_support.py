@@ -1,7 +1,10 @@
 """Helpers of the DORVA driver tests: the bundled samples, the converter's
-three output files read back, and the rules by which the converter places
-labels, so that the driver's layers can be compared with what it writes."""
+three output files read back, the rules by which the converter places
+labels, so that the driver's layers can be compared with what it writes,
+and what the rules say a damaged database holds, from its files' bytes
+alone."""
 
+import dataclasses
 import math
 import os
 import pathlib
@@ -100,3 +103,62 @@ def label_point(points):
 
 def close(a, b, tolerance=FILE_TOLERANCE):
     return abs(a - b) <= tolerance
+
+
+# What a database's files hold, by the rules alone: a record is held when
+# all of its bytes lie in its file.
+HEADER_RECORDS = 5  # title and four corners
+INDEX_RECORD = 20
+POINT_LIMIT = 5000
+
+
+def mbf_single(b):
+    """A 4-byte Microsoft Binary Format real."""
+    exponent = b[3]
+    if exponent <= 2:
+        return 0.0
+    fraction = ((b[2] & 0x7F) << 16) | (b[1] << 8) | b[0]
+    value = (1 + fraction / 2 ** 23) * 2.0 ** (exponent - 129)
+    return -value if b[2] & 0x80 else value
+
+
+@dataclasses.dataclass
+class Expected:
+    unreadable: str | None = None  # the line that says why
+    item_count: float | None = None  # ItemCount, once the index header is held
+    index_items: int = 0
+    index_ends: bool = False
+    points: int = 0
+    damaged: list = dataclasses.field(default_factory=list)  # (item, held, count)
+
+    @property
+    def missing(self):
+        return sum(count - held for _, held, count in self.damaged)
+
+
+def expected_of(ndx_bytes, lsf_size, record_length):
+    """What the rules say of the files, from the index's bytes and the
+    coordinate file's size. index_items counts the item records that the
+    index file holds of the items ItemCount counts."""
+    if len(ndx_bytes) < INDEX_RECORD:
+        return Expected(unreadable="THE INDEX FILE ENDS BEFORE ITS HEADER")
+    item_count = mbf_single(ndx_bytes[0:4])
+    if lsf_size < HEADER_RECORDS * record_length:
+        return Expected(unreadable="THE COORDINATE FILE ENDS BEFORE ITS MAP CORNERS",
+                        item_count=item_count)
+    counted = math.floor(item_count) if item_count >= 1 else 0
+    in_file = len(ndx_bytes) // INDEX_RECORD - 1
+    expected = Expected(item_count=item_count, index_items=min(counted, in_file),
+                        index_ends=in_file < counted)
+    records = lsf_size // record_length
+    for k in range(1, expected.index_items + 1):
+        record = ndx_bytes[k * INDEX_RECORD:(k + 1) * INDEX_RECORD]
+        first, last = mbf_single(record[0:4]), mbf_single(record[4:8])
+        if round(first) < 1 or round(last) < 1:
+            continue  # the format's own "no points"
+        count = max(0, min(POINT_LIMIT, round(last - first + 1)))
+        held = max(0, min(count, records - round(first) + 1))
+        expected.points += held
+        if held < count:
+            expected.damaged.append((k, held, count))
+    return expected

@@ -5,71 +5,19 @@ features, warnings and the metadata of the dataset and of every layer) and
 damage old media give most: every record boundary of the coordinate file, a
 few lengths inside records, and the index cut inside its header, at a record
 boundary and inside an item record. The expected figures come from the
-files' sizes and index records alone (Expected below), not from the model."""
+files' sizes and index records alone (dorva_support.expected_of), not from
+the model."""
 
-import dataclasses
 import json
-import math
 import shutil
-import struct
 
 import pytest
 
-from dorva_support import LAYERS, SAMPLES_DIR, read_dig, read_sit, run
+from dorva_support import (INDEX_RECORD, LAYERS, SAMPLES_DIR, expected_of, mbf_single, read_dig,
+                           read_sit, run)
 
-HEADER_RECORDS = 5  # title and four corners
-INDEX_RECORD = 20
 RECORD_LENGTH = {"CARTE": 8, "GEOTM": 16}
-POINT_LIMIT = 5000
 WARNING_CAP = 10  # the driver's damage warnings
-
-
-def mbf_single(b):
-    """A 4-byte Microsoft Binary Format real."""
-    exponent = b[3]
-    if exponent <= 2:
-        return 0.0
-    fraction = ((b[2] & 0x7F) << 16) | (b[1] << 8) | b[0]
-    value = (1 + fraction / 2 ** 23) * 2.0 ** (exponent - 129)
-    return -value if b[2] & 0x80 else value
-
-
-@dataclasses.dataclass
-class Expected:
-    unreadable: str | None = None  # the line that says why
-    index_items: int = 0
-    index_ends: bool = False
-    points: int = 0
-    damaged: list = dataclasses.field(default_factory=list)  # (item, held, count)
-
-    @property
-    def missing(self):
-        return sum(count - held for _, held, count in self.damaged)
-
-
-def expected_of(ndx_bytes, lsf_size, record_length):
-    """What the rules say of the cut files, from their sizes: a record is
-    held when all of its bytes lie in the file."""
-    if len(ndx_bytes) < INDEX_RECORD:
-        return Expected(unreadable="THE INDEX FILE ENDS BEFORE ITS HEADER")
-    if lsf_size < HEADER_RECORDS * record_length:
-        return Expected(unreadable="THE COORDINATE FILE ENDS BEFORE ITS MAP CORNERS")
-    item_count = mbf_single(ndx_bytes[0:4])
-    counted = math.floor(item_count) if item_count >= 1 else 0
-    in_file = len(ndx_bytes) // INDEX_RECORD - 1
-    expected = Expected(index_items=min(counted, in_file), index_ends=in_file < counted)
-    records = lsf_size // record_length
-    for k in range(1, expected.index_items + 1):
-        record = ndx_bytes[k * INDEX_RECORD:(k + 1) * INDEX_RECORD]
-        first, last = mbf_single(record[0:4]), mbf_single(record[4:8])
-        if round(first) < 1 or round(last) < 1:
-            continue  # the format's own "no points"
-        count = max(0, min(POINT_LIMIT, round(last - first + 1)))
-        held = max(0, min(count, records - round(first) + 1))
-        expected.points += held
-        if held < count:
-            expected.damaged.append((k, held, count))
-    return expected
 
 
 def cut_lengths(name):
@@ -109,17 +57,28 @@ def test_every_view_agrees_with_the_rules(gdal, converter, tmp_path, name, index
     # The check.
     check = run([converter, "--check", "--json", name], cwd=tmp_path, check=False)
     report = json.loads(check.stdout)
+    kind = "G" if name == "GEOTM" else "C"
     if want.unreadable:
         assert check.returncode == 1
         assert report["status"] == "unreadable"
         assert want.unreadable.lower() in report["reason"]
+        # The figures read before the failure are kept.
+        index_read = "INDEX" not in want.unreadable
+        assert report["kind"] == (kind if index_read else None)
+        assert (report["header_items"] is not None) == index_read
+        assert report["index_items"] is None and report["points"] is None
     else:
         assert check.returncode == (3 if damaged else 0), check.stdout
-        assert report == {
-            "database": name, "kind": "G" if name == "GEOTM" else "C",
-            "header_items": report["header_items"], "index_items": want.index_items,
-            "points": want.points, "damaged_items": len(want.damaged),
-            "missing_points": want.missing, "status": "damaged" if damaged else "clean"}
+        figures = {key: report[key] for key in (
+            "database", "kind", "index_items", "index_ends_early", "points", "damaged_items",
+            "missing_points", "status")}
+        assert figures == {
+            "database": name, "kind": kind, "index_items": want.index_items,
+            "index_ends_early": want.index_ends, "points": want.points,
+            "damaged_items": len(want.damaged), "missing_points": want.missing,
+            "status": "damaged" if damaged else "clean"}
+    assert report["ndx_bytes"] == ndx.stat().st_size
+    assert report["lsf_bytes"] == lsf.stat().st_size
 
     # The converter, in line mode.
     with open(tmp_path / f"{name}.answers", "rb") as answers:

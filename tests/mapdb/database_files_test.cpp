@@ -113,6 +113,27 @@ TEST(FindName, DatabaseFilesAndPartners) {
   EXPECT_EQ(missing.path, "D/half.LSF");
 }
 
+TEST(FindParameterFile, PrjThenParAsGivenElseTheFirstInByteOrder) {
+  const struct {
+    std::vector<std::string> entries;
+    const char* base;
+    std::optional<std::string> found;
+  } cases[] = {
+      {{"MAP.NDX", "MAP.prj"}, "MAP", "D/MAP.prj"},
+      {{"MAP.NDX", "map.PRJ"}, "MAP", "D/map.PRJ"},
+      {{"MAP.NDX", "MAP.PAR"}, "MAP", "D/MAP.PAR"},
+      {{"MAP.par", "MAP.Prj"}, "MAP", "D/MAP.Prj"},       // .prj before .par
+      {{"map.Prj", "MAP.PRJ", "Map.prj"}, "MAP", "D/MAP.PRJ"},  // byte order
+      {{"map.Prj", "MAP.PRJ", "MAP.prj"}, "MAP", "D/MAP.prj"},  // as given first
+      {{"MAP.NDX", "MAPS.prj", "MAP.prj.txt"}, "MAP", std::nullopt},
+      {{}, "MAP", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    Listing folder(c.entries);
+    EXPECT_EQ(FindParameterFile(folder, c.base), c.found) << c.entries.size();
+  }
+}
+
 // The rule over a folder of the file system, as the converter and --check
 // look their names up: the one match only, a bare name in the working
 // directory.

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "mapdb/mbf_pairs.h"
 #include "mapdb/records.h"
 #include "tests/support/dorva_writer.h"
 
@@ -147,6 +149,45 @@ TEST(Mbf, RandomValuesMatchTheArithmeticReference) {
     const MbfParts dbl{(bits >> 62 & 1) != 0, (bits * 0x9E3779B97F4A7C15u) >> 9, exponent};
     const auto db = DoubleBytes(dbl);
     ASSERT_EQ(MbfDouble(db.data()), DoubleValue(dbl)) << i;
+  }
+}
+
+// The records' two reals converted together are the reals converted one by
+// one, bit for bit: random bytes with the exponents at the ends of the
+// range and 0, the dropped bits on and around their half, either sign; the
+// odd last record of the singles included.
+TEST(Mbf, RecordPairsAsOneRealAtATime) {
+  std::mt19937_64 random(11);
+  constexpr std::size_t kRecords = 301;
+  std::vector<std::uint8_t> doubles(kRecords * 16);
+  std::vector<std::uint8_t> singles(kRecords * 8);
+  for (auto& b : doubles) b = static_cast<std::uint8_t>(random());
+  for (auto& b : singles) b = static_cast<std::uint8_t>(random());
+  const std::uint8_t exponents[] = {0, 1, 2, 3, 128, 129, 254, 255};
+  for (std::size_t k = 0; k < 2 * kRecords; ++k) {
+    if (k % 3 == 0) doubles[8 * k + 7] = exponents[random() % std::size(exponents)];
+    if (k % 3 == 0) singles[4 * k + 3] = exponents[random() % std::size(exponents)];
+    // Dropped bits 3, 4 (a half) or 5.
+    if (k % 2 == 0) doubles[8 * k] = static_cast<std::uint8_t>((doubles[8 * k] & ~7) | (3 + k % 3));
+  }
+  std::vector<double> first(kRecords), second(kRecords);
+  MbfDoublePairs(doubles.data(), kRecords, first.data(), second.data());
+  for (std::size_t k = 0; k < kRecords; ++k) {
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(first[k]),
+              std::bit_cast<std::uint64_t>(MbfDouble(&doubles[16 * k]))) << k;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(second[k]),
+              std::bit_cast<std::uint64_t>(MbfDouble(&doubles[16 * k + 8]))) << k;
+  }
+  for (std::size_t n : {kRecords, std::size_t{1}, std::size_t{2}}) {
+    MbfSinglePairs(singles.data(), n, first.data(), second.data());
+    for (std::size_t k = 0; k < n; ++k) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(first[k]),
+                std::bit_cast<std::uint64_t>(static_cast<double>(MbfSingle(&singles[8 * k]))))
+          << k;
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(second[k]),
+                std::bit_cast<std::uint64_t>(static_cast<double>(MbfSingle(&singles[8 * k + 4]))))
+          << k;
+    }
   }
 }
 

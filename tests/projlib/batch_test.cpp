@@ -2,7 +2,9 @@
 // include the refused ones (poles, points 90 degrees from the central line,
 // the sphere's infinite points, the equator of the polyconic), the same
 // refusals, the same messages in the same order and the same results; and
-// the array functions of the vector path against the plain ones.
+// the array functions of the vector paths against the plain ones. Every
+// test runs once on each path of the array functions that this processor
+// can run (the others are skipped).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,8 +21,58 @@
 #include "projlib/vector_math.h"
 #include "tests/projlib/projection_fixture.h"
 
+namespace quintaro::projlib::vectormath {
+
+// The name of a path in the test names and messages.
+void PrintTo(Path path, std::ostream* os) {
+  switch (path) {
+    case Path::kPlain:
+      *os << "Plain";
+      return;
+    case Path::kAvx2:
+      *os << "Avx2";
+      return;
+    case Path::kAvx512:
+      *os << "Avx512";
+      return;
+  }
+  *os << "Unknown";
+}
+
+}  // namespace quintaro::projlib::vectormath
+
 namespace quintaro::testing {
 namespace {
+
+using projlib::vectormath::Path;
+
+// Takes the path of the test's parameter, and the one chosen at run time
+// back at the end.
+class OnEachPath : public ::testing::TestWithParam<Path> {
+ protected:
+  void SetUp() override {
+    if (!projlib::vectormath::CanRun(projlib::vectormath::ThisProcessor(), GetParam())) {
+      GTEST_SKIP() << "this processor or build cannot run the path";
+    }
+    before_ = projlib::vectormath::ForcePathForTesting(GetParam());
+    forced_ = true;
+  }
+  void TearDown() override {
+    if (forced_) projlib::vectormath::ForcePathForTesting(before_);
+  }
+
+ private:
+  Path before_ = Path::kPlain;
+  bool forced_ = false;
+};
+
+std::string PathName(const ::testing::TestParamInfo<Path>& path) {
+  return ::testing::PrintToString(path.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OnEachPath,
+                         ::testing::Values(Path::kPlain, Path::kAvx2, Path::kAvx512),
+                         PathName);
 
 // The vector path moves a coordinate by a few units in the last place of
 // its elementary functions: far below a micrometre (axes in kilometres).
@@ -148,7 +201,7 @@ const Case kCases[] = {
      {{-96, 90}, {-96, -90}}, 0},
 };
 
-TEST(TransformPoints, EveryCodeAsPointByPoint) {
+TEST_P(OnEachPath, TransformPointsEveryCodeAsPointByPoint) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     const projlib::Projection projection = ProjectionOf(c.code, c.slots);
@@ -165,7 +218,7 @@ TEST(TransformPoints, EveryCodeAsPointByPoint) {
 // An item's kept points: the points a single Transform accepts, scaled by
 // kOutputScale, moved down in order into X[1..n], Y[1..n], with the same
 // messages.
-TEST(ProjectItemPoints, KeepsTheAcceptedPointsInOrderScaled) {
+TEST_P(OnEachPath, ProjectItemPointsKeepsTheAcceptedPointsInOrderScaled) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     projlib::Projection projection = ProjectionOf(c.code, c.slots);
@@ -198,7 +251,7 @@ TEST(ProjectItemPoints, KeepsTheAcceptedPointsInOrderScaled) {
 // points: the first point runs the set-up exactly as the point entry's
 // first call does, and a set-up made ahead (as the GDAL driver makes it)
 // serves both alike.
-TEST(TransformPoints, SetUpCacheAndRefusalsAsPointByPoint) {
+TEST_P(OnEachPath, TransformPointsSetUpCacheAndRefusalsAsPointByPoint) {
   const Points p = Grid(10, 20, 4, 20, {});  // 800 points
   struct Setting {
     const char* what;
@@ -231,9 +284,9 @@ TEST(TransformPoints, SetUpCacheAndRefusalsAsPointByPoint) {
 }
 
 // Every element of an array, whatever its place (the last group of fewer
-// than four included), within two units in the last place of the plain
-// functions; the plain path gives them exactly.
-TEST(VectorMath, ArrayFunctionsAgreeWithThePlainOnes) {
+// than four or eight included), within two units in the last place of the
+// plain functions; the plain path gives them exactly.
+TEST_P(OnEachPath, ArrayFunctionsAgreeWithThePlainOnes) {
   std::vector<double> x;
   for (int i = 0; i < 23; ++i) x.push_back(-3.0 + 0.29 * i);
   std::vector<double> positive;

@@ -8,6 +8,11 @@
 //       ITEMS vector items of POINTS points each (type codes 1 to 99 in
 //       turn), written as they are generated: 400 items of 5000 points make
 //       a database of two million points without holding it in memory.
+//   make_dorva --shelf COUNT OUT
+//       COUNT small databases in the folder OUT (which must exist), named
+//       S000001, S000002, ...: geodetic and Cartesian in turn, each of three
+//       items (a line of 4 points, a site, a label), for the benchmark of
+//       a check of a whole shelf.
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +39,8 @@ int Usage() {
   std::fputs(
       "usage: make_dorva DESCRIPTION OUT/NAME\n"
       "       make_dorva --geodetic-lines ITEMS POINTS [--center LON LAT] OUT/NAME\n"
-      "       make_dorva --cartesian-lines ITEMS POINTS [--center X Y] OUT/NAME\n",
+      "       make_dorva --cartesian-lines ITEMS POINTS [--center X Y] OUT/NAME\n"
+      "       make_dorva --shelf COUNT OUT\n",
       stderr);
   return kExitUsage;
 }
@@ -83,11 +89,41 @@ void WriteLines(bool geodetic, long long items, long long points, double centre1
   writer.Finish();
 }
 
+// A small database of three items, geodetic or Cartesian.
+void WriteSmall(bool geodetic, const std::string& base) {
+  quintaro::testsupport::DorvaDatabase db(geodetic ? 'G' : 'C');
+  db.title = geodetic ? "SHELF SHEET" : "SHELF";
+  if (geodetic) {
+    db.corners = {{{39, -106}, {39, -105}, {40, -105}, {40, -106}}};
+    db.AddItem(5, 1, {{39.1, -105.9}, {39.4, -105.6}, {39.6, -105.3}, {39.9, -105.1}});
+    db.AddItem(150, 2, {{39.5, -105.5}});
+    db.AddItem(710, 3, {{39.2, -105.2}});
+  } else {
+    db.corners = {{{500000, 4400000}, {502000, 4400000}, {502000, 4401500}, {500000, 4401500}}};
+    db.AddItem(5, 1, {{500100, 4400100}, {500600, 4400350}, {501200, 4400400}, {501900, 4400900}});
+    db.AddItem(150, 2, {{501000, 4400750}});
+    db.AddItem(710, 3, {{500500, 4401000}});
+  }
+  db.Write(base);
+}
+
+int WriteShelf(const char* countText, const std::string& folder) {
+  long long count = 0;
+  if (!ParseCount(countText, count)) return Usage();
+  for (long long i = 1; i <= count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/S%06lld", i);
+    WriteSmall(i % 2 == 1, folder + name);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
     const std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--shelf") return argc == 4 ? WriteShelf(argv[2], argv[3]) : Usage();
     if (first == "--geodetic-lines" || first == "--cartesian-lines") {
       const bool geodetic = first == "--geodetic-lines";
       long long items = 0;

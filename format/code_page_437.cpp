@@ -1,10 +1,10 @@
 // Code page 437 to UTF-8. The table is the IBM PC's character set: the
 // graphic characters of 0x01 to 0x1F and 0x7F, then 0x80 to 0xFF.
-#include "gdal/code_page_437.h"
+#include "format/code_page_437.h"
 
 #include <cstdint>
 
-namespace quintaro::gdal {
+namespace quintaro::format {
 
 namespace {
 
@@ -75,4 +75,4 @@ std::string CodePage437ToUtf8(std::string_view bytes) {
   return text;
 }
 
-}  // namespace quintaro::gdal
+}  // namespace quintaro::format

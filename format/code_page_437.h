@@ -1,13 +1,14 @@
 // Titles stored on DOS media are in code page 437, the character set of the
-// IBM PC: their bytes converted to UTF-8 for GDAL.
+// IBM PC: their bytes as UTF-8, one table for every view that shows a title
+// (the GDAL driver's metadata, the JSON lines of --check).
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace quintaro::gdal {
+namespace quintaro::format {
 
-// The name GDAL's metadata gives this code page.
+// The name this code page goes by (GDAL's metadata names it so).
 constexpr const char* kCodePage437Name = "CP437";
 
 // `bytes` read as code page 437, in UTF-8. Bytes 0x20 to 0x7E are ASCII;
@@ -16,4 +17,4 @@ constexpr const char* kCodePage437Name = "CP437";
 // character in it); 0x00, which the PC showed as a blank, is a blank.
 std::string CodePage437ToUtf8(std::string_view bytes);
 
-}  // namespace quintaro::gdal
+}  // namespace quintaro::format

@@ -1,0 +1,148 @@
+// A checked database as one JSON object.
+#include "app/check_json.h"
+
+#include "format/code_page_437.h"
+
+namespace quintaro::app {
+
+namespace {
+
+constexpr const char* kKeyNames[] = {
+    "database", "location", "parameters", "ndx_bytes", "lsf_bytes", "ndx_sha256", "lsf_sha256",
+    "kind", "title", "header_items", "corners", "index_items", "index_ends_early", "points",
+    "damaged_items", "missing_points", "implausible_points", "damaged", "status"};
+constexpr const char* kReason = "reason";
+
+// Four corners, each an object of its two keys.
+Json CornerList(const char* first, const char* second) {
+  Json list = Json::array();
+  for (int i = 1; i <= mapdb::kCorners; ++i) {
+    Json corner = Json::object();
+    corner[first] = nullptr;
+    corner[second] = nullptr;
+    list.push_back(std::move(corner));
+  }
+  return list;
+}
+
+template <typename T>
+Json Known(const std::optional<T>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+}  // namespace
+
+CheckJsonWriter::CheckJsonWriter(const CheckOptions& options)
+    : options_(options),
+      object_(Json::object()),
+      geodeticCorners_(CornerList("latitude", "longitude")),
+      cartesianCorners_(CornerList("x", "y")) {
+  static_assert(std::size(kKeyNames) == kKeys);
+  // Room for every key at once: the object is a vector of them.
+  object_.get_ref<Json::object_t&>().reserve(kKeys + 1);
+  int place = 0;
+  for (int key = 0; key < kKeys; ++key) {
+    const bool wanted = (key != kNdxSha256 && key != kLsfSha256) || options.sha256;
+    const bool given = (key != kImplausiblePoints || options.points) &&
+                       (key != kDamaged || options.items);
+    place_[key] = wanted && given ? place++ : -1;
+    if (place_[key] >= 0) object_[kKeyNames[key]] = nullptr;
+  }
+}
+
+Json& CheckJsonWriter::Value(Key key) {
+  // The object is a vector of its keys and values, in their order.
+  return (object_.get_ref<Json::object_t&>().begin() + place_[key])->second;
+}
+
+void CheckJsonWriter::FillCorners(Json& corners, mapdb::DatabaseKind kind,
+                                  const mapdb::CornerValues& values) {
+  for (int i = 1; i <= mapdb::kCorners; ++i) {
+    Json::object_t& corner = corners[static_cast<std::size_t>(i - 1)].get_ref<Json::object_t&>();
+    Json& first = corner.begin()->second;
+    Json& second = (corner.begin() + 1)->second;
+    if (kind == mapdb::DatabaseKind::kGeodetic) {
+      // Stored latitude first, as 8-byte reals.
+      first = values[i][1];
+      second = values[i][2];
+    } else {
+      // 4-byte reals, widened exactly: their shortest text.
+      line_.SetReal(first, static_cast<float>(values[i][1]));
+      line_.SetReal(second, static_cast<float>(values[i][2]));
+    }
+  }
+}
+
+std::string CheckJsonWriter::Line(const CheckResult& r) {
+  line_.Clear();
+  const auto bytes = [&](Key key, const std::optional<std::string>& text) {
+    if (text) {
+      line_.SetBytes(Value(key), *text);
+    } else {
+      Value(key) = nullptr;
+    }
+  };
+  line_.SetBytes(Value(kDatabase), r.database);
+  bytes(kLocation, r.location);
+  bytes(kParameters, r.parameters);
+  Value(kNdxBytes) = Known(r.ndxBytes);
+  Value(kLsfBytes) = Known(r.lsfBytes);
+  if (options_.sha256) {
+    Value(kNdxSha256) = Known(r.ndxSha256);
+    Value(kLsfSha256) = Known(r.lsfSha256);
+  }
+  if (r.kind) {
+    const char letter = mapdb::KindLetter(*r.kind);
+    SetText(Value(kKind), std::string_view(&letter, 1));
+  } else {
+    Value(kKind) = nullptr;
+  }
+  if (r.title) {
+    SetText(Value(kTitle), format::CodePage437ToUtf8(*r.title));
+  } else {
+    Value(kTitle) = nullptr;
+  }
+  if (r.headerItems) {
+    line_.SetReal(Value(kHeaderItems), *r.headerItems);
+  } else {
+    Value(kHeaderItems) = nullptr;
+  }
+  Json* corners = nullptr;
+  if (r.corners && r.kind) {
+    corners = *r.kind == mapdb::DatabaseKind::kGeodetic ? &geodeticCorners_ : &cartesianCorners_;
+    FillCorners(*corners, *r.kind, *r.corners);
+    Value(kCorners).swap(*corners);
+  } else {
+    Value(kCorners) = nullptr;
+  }
+  const mapdb::DatabaseCheck* items = r.items ? &*r.items : nullptr;
+  const auto figure = [&](Key key, auto value) {
+    Value(key) = items ? Json(value) : Json(nullptr);
+  };
+  figure(kIndexItems, items ? items->indexItems : 0);
+  figure(kIndexEndsEarly, items && items->indexEnds);
+  figure(kPoints, items ? items->tally.points : 0);
+  figure(kDamagedItems, items ? items->tally.damagedItems : 0);
+  figure(kMissingPoints, items ? items->tally.missingPoints : 0);
+  if (options_.points) figure(kImplausiblePoints, items ? items->implausiblePoints : 0);
+  if (options_.items) {
+    Json damaged = items ? Json::array() : Json(nullptr);
+    if (items) {
+      for (const mapdb::DamagedItem& d : items->damaged) {
+        damaged.push_back(Json{{"item", d.item}, {"held", d.held}, {"points", d.count}});
+      }
+    }
+    Value(kDamaged) = std::move(damaged);
+  }
+  SetText(Value(kStatus), StatusName(r.status));
+  const bool reason = r.status == CheckStatus::kUnreadable || r.status == CheckStatus::kAmbiguous;
+  if (reason) object_[kReason] = line_.Bytes(r.reason);
+
+  std::string text = line_.Dump(object_);
+  // The object as it was before the line: no reason, the corners back.
+  if (reason) object_.erase(kReason);
+  if (corners != nullptr) Value(kCorners).swap(*corners);
+  return text;
+}
+
+}  // namespace quintaro::app
