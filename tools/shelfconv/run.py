@@ -76,6 +76,16 @@ def task_item(item):
                                        "grass", "gpkg", "degrees")}
 
 
+# Ctrl-C on the terminal reaches every process of the run: the client stops
+# the tasks (each after the database it is converting) and closes the
+# cluster, so the workers of a LocalCluster let it pass (distributed runs
+# this text in each worker as it starts).
+WORKER_IGNORES_CTRL_C = """import signal
+def dask_setup(worker):
+    signal.signal(signal.SIGINT, signal.SIG_IGN)
+"""
+
+
 def open_cluster(options):
     """A client of the cluster at --scheduler, or of a LocalCluster of
     --workers processes of one thread each; the cluster to close (None for
@@ -90,12 +100,17 @@ def open_cluster(options):
         client = distributed.Client(options.scheduler)
         return client, None, max(1, sum(client.nthreads().values()))
     # Workers forked from a server process that has imported distributed
-    # start and stop in a fraction of the time of fresh interpreters.
+    # start and stop in a fraction of the time of fresh interpreters. That
+    # process takes its logging from the environment as it imports
+    # distributed: the workers say nothing but errors (their failures reach
+    # the client as the tasks' errors).
     import dask
     dask.config.set({"distributed.worker.multiprocessing-method": "forkserver"})
+    os.environ.setdefault("DASK_LOGGING__DISTRIBUTED", "error")
     cluster = distributed.LocalCluster(n_workers=options.workers, threads_per_worker=1,
                                        processes=True, dashboard_address=None,
-                                       silence_logs=logging.CRITICAL)
+                                       silence_logs=logging.CRITICAL,
+                                       preload=[WORKER_IGNORES_CTRL_C])
     return distributed.Client(cluster), cluster, options.workers
 
 
