@@ -145,7 +145,11 @@ def test_a_run_on_one_worker_converts_each_database_as_quintaro_does(shelf, sequ
                                                       (".DIG", ".ATT", ".SIT", ".gpkg")]
     # The damaged ones carry GDAL's warnings from the worker.
     assert all(lines[n]["gdal_warnings"] for n in lines if expected.get(n) == "damaged")
-    assert os.path.isfile(out / "catalog.gpkg")
+    # The catalog: the shelf's catalog layer, one feature per database.
+    from osgeo import gdal
+    catalog = gdal.OpenEx(str(out / "catalog.gpkg"), gdal.OF_VECTOR)
+    assert catalog is not None
+    assert catalog.GetLayerByName("catalog").GetFeatureCount() == total
 
 
 def test_two_workers_give_the_bytes_of_one(shelf, sequential, cluster, tmp_path):

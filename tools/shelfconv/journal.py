@@ -61,16 +61,17 @@ class Journal:
         return earlier
 
     def append(self, line):
-        """One database's line, written through at once."""
-        os.write(self.fd, line_text(line).encode("ascii"))
+        """One database's line, written through at once; its text."""
+        text = line_text(line).encode("ascii")
+        os.write(self.fd, text)
+        return text
 
-    def rewrite(self, lines):
-        """The whole file, one line per database, replacing what the run
-        appended."""
+    def rewrite(self, texts):
+        """The whole file from the lines' texts, one per database, replacing
+        what the run appended."""
         temporary = os.path.join(self.out, ".%s.%d.convert-shelf-tmp" % (JOURNAL, os.getpid()))
-        with open(temporary, "w", encoding="ascii") as f:
-            for line in lines:
-                f.write(line_text(line))
+        with open(temporary, "wb") as f:
+            f.writelines(texts)
         os.rename(temporary, self.path)
 
     def close(self):
@@ -80,8 +81,8 @@ class Journal:
 
 def database_line(item, result, earlier):
     """The line of a database: its name in the shelf, its status, the
-    check's record, the parameter file used, its outputs in OUT (`outputs`)
-    and those this run wrote (`written`), quintaro --convert's exit status
+    check's record, the parameter file used, the outputs asked for that OUT
+    holds for it (`outputs`) and those this run wrote (`written`), quintaro --convert's exit status
     and standard output, GDAL's warnings, and the errors that kept an output
     from being written. For outputs kept from an earlier run, what that run
     recorded (or null when its line was lost, as when its worker died after

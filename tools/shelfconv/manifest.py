@@ -43,19 +43,26 @@ class CheckFailed(Exception):
     """The check gave no manifest (its message is the reason)."""
 
 
-def run_check(quintaro, shelf, recursive):
-    """The check's records of every database in `shelf` (an absolute path),
-    in its order, its standard error, and its exit status."""
+def start_check(quintaro, shelf, recursive):
+    """`quintaro --check --json` over `shelf` (an absolute path), started:
+    it runs while the cluster starts."""
     command = [quintaro, "--check", "--json"] + (["--recursive"] if recursive else []) + [shelf]
-    done = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True)
-    stderr = os.fsdecode(done.stderr)
-    if done.returncode not in (0, 1, 3):
-        raise CheckFailed(stderr.strip() or "quintaro --check exited with %d" % done.returncode)
+    return subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE)
+
+
+def finish_check(check):
+    """The check's records of every database, in its order, its standard
+    error, and its exit status."""
+    stdout, stderr = check.communicate()
+    stderr = os.fsdecode(stderr)
+    if check.returncode not in (0, 1, 3):
+        raise CheckFailed(stderr.strip() or "quintaro --check exited with %d" % check.returncode)
     records = []
-    for line in done.stdout.splitlines():
+    for line in stdout.splitlines():
         if line.strip():
             records.append(json.loads(line))
-    return records, stderr, done.returncode
+    return records, stderr, check.returncode
 
 
 def relative_name(shelf, database):

@@ -201,6 +201,9 @@ def run(options, quintaro, plugin_folder):
         check_header(quintaro, os.path.abspath(options.header))
     if options.parameters:
         check_parameters(quintaro, os.path.abspath(options.parameters))
+    # The check of the shelf, the start of the cluster and the loading of
+    # GDAL run side by side.
+    check = manifest.start_check(quintaro, shelf, options.recursive)
     # The workers run this client's code, sent with the tasks (distributed
     # sends by value only what is registered module by module): a cluster's
     # workers need QUINTARO, not this copy of its parts on their path.
@@ -210,8 +213,7 @@ def run(options, quintaro, plugin_folder):
     try:
         check_driver(plugin_folder)
         try:
-            records, check_messages, check_status = manifest.run_check(quintaro, shelf,
-                                                                       options.recursive)
+            records, check_messages, check_status = manifest.finish_check(check)
         except manifest.CheckFailed as failure:
             raise Refused("the check of %s failed: %s" % (shelf, failure), EXIT_FAILED) from None
         sys.stderr.write(check_messages)
@@ -221,6 +223,9 @@ def run(options, quintaro, plugin_folder):
         except journal.Busy as busy:
             raise Refused(str(busy)) from None
     except BaseException:
+        if check.poll() is None:
+            check.kill()
+            check.wait()
         cluster.close()
         raise
     try:
@@ -234,12 +239,12 @@ def convert_shelf(options, quintaro, plugin_folder, shelf, out, records, check_s
                   cluster_start, started):
     parameters = os.path.abspath(options.parameters) if options.parameters else None
     items = [manifest.plan(r, shelf, out, options.to, parameters) for r in records]
-    lines = {}
+    lines, texts = {}, {}
     bar = progress.Progress(sys.stderr, len(items), 0)
     for item in items:
         if not manifest.has_work(item):
             lines[item["name"]] = journal.database_line(item, None, book.earlier.get(item["name"]))
-            book.append(lines[item["name"]])
+            texts[item["name"]] = book.append(lines[item["name"]])
     bar.advance(len(lines))
     settings = {"quintaro": quintaro, "plugin_folder": plugin_folder, "out": out,
                 "shelf": shelf, "recursive": options.recursive,
@@ -285,7 +290,7 @@ def convert_shelf(options, quintaro, plugin_folder, shelf, out, records, check_s
             for item, result in zip(batch, results):
                 lines[item["name"]] = journal.database_line(item, result,
                                                             book.earlier.get(item["name"]))
-                book.append(lines[item["name"]])
+                texts[item["name"]] = book.append(lines[item["name"]])
             bar.advance(len(results))
     except KeyboardInterrupt:
         bar.close()
@@ -299,7 +304,7 @@ def convert_shelf(options, quintaro, plugin_folder, shelf, out, records, check_s
     close(client, cluster)
     bar.close()
     ordered = [lines[item["name"]] for item in items]
-    book.rewrite(ordered)
+    book.rewrite(texts[item["name"]] for item in items)
     sweep(out, {os.path.dirname(os.path.join(out, i["name"])) for i in items} | {out})
     print(progress.summary(ordered, time.monotonic() - started), flush=True)
     return exit_status(ordered, catalog_written, check_status)
