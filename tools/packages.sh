@@ -50,10 +50,11 @@ BUILD_PACKAGES="cmake make g++ pkg-config libncurses-dev libssl-dev nlohmann-jso
 # postgresql-common (pg_virtualenv) and postgresql-15-postgis-3 for the
 # PostGIS test, dpkg-dev (dpkg-shlibdeps) for the Debian package and for
 # apt-get source, which fetches GDAL's source package to build its
-# conformance program test_ogrsf (tools/build-test-ogrsf), and lintian,
-# which checks the package.
+# conformance program test_ogrsf (tools/build-test-ogrsf), lintian, which
+# checks the package, and python3-distributed (Dask) for convert-shelf.
 TEST_PACKAGES="tmux proj-bin grass-core gdal-bin python3-gdal python3-pytest python3-qgis
- python3-fiona python3-geopandas postgresql-common postgresql-15-postgis-3 dpkg-dev lintian"
+ python3-fiona python3-geopandas postgresql-common postgresql-15-postgis-3 dpkg-dev lintian
+ python3-distributed"
 
 # The build's parallel jobs: CMake's own CMAKE_BUILD_PARALLEL_LEVEL when it
 # is set, else one per processor.

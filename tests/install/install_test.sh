@@ -1,6 +1,6 @@
 #!/bin/sh
 # cmake --install puts the program, the GRASS import script, render-map,
-# their manual pages (compressed), the copyright file and the release
+# convert-shelf and its parts, their manual pages (compressed), the copyright file and the release
 # history under a prefix, and what is installed works from there. A
 # build with the GDAL plugin puts it in PREFIX/lib/gdalplugins (a private
 # prefix), where GDAL finds it through GDAL_DRIVER_PATH.
@@ -21,7 +21,7 @@ rm -f "$prefix.log"
 for f in bin/quintaro bin/grass-import; do
     [ -x "$prefix/$f" ] || fail "$f is not installed as a program"
 done
-pages="quintaro grass-import render-map"
+pages="quintaro grass-import render-map convert-shelf"
 for page in $pages; do
     [ -f "$prefix/share/man/man1/$page.1.gz" ] || fail "share/man/man1/$page.1.gz is not installed"
 done
@@ -77,6 +77,23 @@ done
 
 # render-map is installed as a program beside them.
 [ -x "$prefix/bin/render-map" ] || fail "bin/render-map is not installed as a program"
+
+# convert-shelf too, with its parts under share/quintaro/python, where it
+# finds them (it needs them past its command line: a shelf that is no
+# folder is refused by them), and the quintaro beside it.
+[ -x "$prefix/bin/convert-shelf" ] || fail "bin/convert-shelf is not installed as a program"
+[ -f "$prefix/share/man/man1/convert-shelf.1.gz" ] ||
+    fail "share/man/man1/convert-shelf.1.gz is not installed"
+[ -f "$prefix/share/quintaro/python/shelfconv/run.py" ] ||
+    fail "share/quintaro/python/shelfconv/run.py is not installed"
+out=$(env -u QUINTARO PATH=/usr/bin:/bin "$prefix/bin/convert-shelf" "$prefix/no-shelf" \
+    "$prefix/out" 2>&1) && fail "convert-shelf took a shelf that is no folder"
+case $out in
+    *"no-shelf is not a folder"*) ;;
+    *) fail "installed convert-shelf did not find its parts or quintaro: $out" ;;
+esac
+[ ! -e "$prefix/share/quintaro/python/shelfconv/__pycache__" ] ||
+    fail "convert-shelf left compiled copies of its parts"
 
 # The manual pages render without a warning from the formatter.
 if command -v groff >/dev/null 2>&1; then

@@ -68,9 +68,11 @@ arch=$(dpkg --print-architecture)
 deb=$tmp/out/${package}_${version}_${arch}.deb
 [ -f "$deb" ] || { ls "$tmp/out" >&2; echo "FAIL: no ${package}_${version}_${arch}.deb" >&2; exit 1; }
 dpkg-deb -c "$deb" > "$tmp/contents"
-for f in /usr/bin/quintaro /usr/bin/grass-import /usr/bin/render-map "$plugin_dir/ogr_DORVA.so" \
+for f in /usr/bin/quintaro /usr/bin/grass-import /usr/bin/render-map /usr/bin/convert-shelf \
+        /usr/share/quintaro/python/shelfconv/run.py "$plugin_dir/ogr_DORVA.so" \
         /usr/share/man/man1/quintaro.1.gz /usr/share/man/man1/grass-import.1.gz \
-        /usr/share/man/man1/render-map.1.gz /usr/share/doc/$package/copyright \
+        /usr/share/man/man1/render-map.1.gz /usr/share/man/man1/convert-shelf.1.gz \
+        /usr/share/doc/$package/copyright \
         /usr/share/doc/$package/changelog.gz; do
     grep -q " \.$f\$" "$tmp/contents" || fail "the package does not hold $f"
 done
@@ -138,6 +140,19 @@ $clean_env quintaro --crs "$src/samples/GEOTM.prj" | grep -q '^+proj=tmerc ' ||
     fail "quintaro --crs from /usr/bin"
 $clean_env grass-import --help | grep -q '^Usage: grass-import' || fail "grass-import --help"
 $clean_env render-map --help | grep -q 'usage: render-map' || fail "render-map --help"
+suggests=$(dpkg-deb -f "$deb" Suggests)
+case $suggests in
+    *python3-distributed*) ;;
+    *) fail "the package does not suggest python3-distributed: $suggests" ;;
+esac
+# convert-shelf from /usr/bin converts the samples' folder with the installed
+# quintaro and plugin, its parts from /usr/share/quintaro/python, and leaves
+# no compiled copies of them behind.
+$clean_env convert-shelf --workers 2 "$src/samples" "$tmp/shelf-out" >"$tmp/shelf.txt" 2>&1 ||
+    fail "convert-shelf of the samples: $(cat "$tmp/shelf.txt")"
+for f in CARTE.DIG GEOTM.DIG GEOTM.gpkg catalog.gpkg shelf.jsonl; do
+    [ -f "$tmp/shelf-out/$f" ] || fail "convert-shelf wrote no $f: $(cat "$tmp/shelf.txt")"
+done
 
 # Removed, nothing is left behind.
 apt_get purge "$package" >"$tmp/purge.log" 2>&1 ||
