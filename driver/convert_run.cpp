@@ -22,6 +22,7 @@
 #include "files/failures.h"
 #include "files/folder_listing.h"
 #include "files/folder_read.h"
+#include "mapdb/database_files.h"
 #include "projlib/parameters.h"
 
 namespace quintaro::driver {
@@ -49,6 +50,24 @@ void Say(std::FILE* err, const std::string& text) {
 int Stop(std::FILE* err, int status, const std::string& text) {
   Say(err, text);
   return status;
+}
+
+// The database that `given` names: NAME itself, or NAME when it names
+// one of the database's files by its extension (C01.NDX, c01.lsf, as a
+// shell's glob gives them), unless the folder holds a database of the whole
+// name (C01.NDX.NDX).
+std::string DatabaseNamed(const std::string& given) {
+  const files::PathInFolder at = files::SplitPath(given);
+  const std::optional<mapdb::DatabaseFile> file = mapdb::DatabaseFileOf(at.name);
+  if (!file) return given;
+  files::PosixFolder folder(at.folder);
+  const mapdb::NameLookup whole =
+      mapdb::FindName(folder, at.name + std::string(mapdb::kIndexExtension));
+  if (whole.found != mapdb::NameLookup::Found::kNone) return given;
+  const std::size_t extension = *file == mapdb::DatabaseFile::kIndex
+                                    ? mapdb::kIndexExtension.size()
+                                    : mapdb::kCoordinateExtension.size();
+  return given.substr(0, given.size() - extension);
 }
 
 std::string ExistingLine(const std::vector<std::string>& existing) {
@@ -137,8 +156,10 @@ int Convert(const ConvertRequest& request, RunState& run, StagedOutput& staged,
 
 }  // namespace
 
-int RunConversion(const ConvertRequest& request, files::Channels& channels, std::FILE* out,
+int RunConversion(const ConvertRequest& given, files::Channels& channels, std::FILE* out,
                   std::FILE* err) {
+  ConvertRequest request = given;
+  request.databaseName = DatabaseNamed(given.databaseName);
   NoOperatorConsole console;
   RunState run(console, channels);
   run.databaseName = request.databaseName;

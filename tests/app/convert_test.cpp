@@ -186,6 +186,25 @@ TEST(Convert, ExitStatusesAndMessagesOfTheProgram) {
   EXPECT_EQ(damaged.err, "");
   EXPECT_GT(SplitCrLf(ReadFileBytes(dir / "CARTE.DIG")).size(), 14u);
 
+  // A database named by either of its files, in any case, converts as
+  // NAME does; the outputs are named after the name without its extension.
+  TempDir byName;
+  CopySample("CARTE", byName);
+  WriteFileBytes(byName / "empty", "");
+  ASSERT_EQ(RunProgram(byName, {"--convert", "CARTE"}, "empty").status, 0);
+  for (const std::string named : {"CARTE.NDX", "carte.lsf"}) {
+    SCOPED_TRACE(named);
+    TempDir byFile;
+    CopySample("CARTE", byFile);
+    WriteFileBytes(byFile / "empty", "");
+    const ProgramRun run = RunProgram(byFile, {"--convert", named}, "empty");
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const char* extension : kExtensions) {
+      EXPECT_EQ(ReadFileBytes(byFile / (named.substr(0, 5) + extension)),
+                ReadFileBytes(byName / (std::string("CARTE") + extension)));
+    }
+  }
+
   const ProgramRun help = RunProgram(dir, {"--help"}, "empty");
   EXPECT_NE(help.out.find("quintaro --convert [--parameters FILE]"), std::string::npos);
 }
