@@ -1,6 +1,8 @@
 // Checking the databases that the names lead to, one report each.
 #include "app/check_command.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <variant>
@@ -15,6 +17,20 @@
 
 namespace quintaro::app {
 
+namespace {
+
+// Standard output's buffer when it is not a terminal (a file, a pipe): the
+// lines of thousands of databases leave in large blocks. A terminal keeps
+// its lines as they come.
+constexpr std::size_t kOutputBuffer = 256 * 1024;
+
+void BufferOutput() {
+  static char buffer[kOutputBuffer];
+  if (::isatty(STDOUT_FILENO) == 0) std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+}
+
+}  // namespace
+
 int CheckDatabases(int argc, char** argv) {
   const auto parsed = ParseCheckOptions(argc, argv);
   if (const auto* error = std::get_if<CheckUsageError>(&parsed)) {
@@ -24,15 +40,22 @@ int CheckDatabases(int argc, char** argv) {
   }
   const CheckOptions& options = std::get<CheckOptions>(parsed);
 
+  BufferOutput();
   int status = kCheckClean;
   DatabaseChecker checker(options);
   CheckJsonWriter json(options);
+  std::string text;  // the lines of one database, kept for the next
   const auto report = [&](const std::string& folder, int folderFd,
+                          const files::ListedFiles* listed,
                           const mapdb::DatabaseInFolder& database) {
-    const std::optional<CheckResult> r = checker.Check(folder, folderFd, database);
+    const std::optional<CheckResult> r = checker.Check(folder, folderFd, listed, database);
     if (!r) return;  // reported before, under another name
-    const std::string text =
-        options.json ? json.Line(*r) + "\n" : CheckTextLines(*r, options);
+    text.clear();
+    if (options.json) {
+      json.AppendLine(*r, text);
+    } else {
+      AppendCheckTextLines(text, *r, options);
+    }
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (r->status == CheckStatus::kUnreadable || r->status == CheckStatus::kAmbiguous) {
       std::fprintf(stderr, kCheckReasonFormat, r->reason.c_str());

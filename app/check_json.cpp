@@ -73,7 +73,7 @@ void CheckJsonWriter::FillCorners(Json& corners, mapdb::DatabaseKind kind,
   }
 }
 
-std::string CheckJsonWriter::Line(const CheckResult& r) {
+void CheckJsonWriter::AppendLine(const CheckResult& r, std::string& out) {
   line_.Clear();
   const auto bytes = [&](Key key, const std::optional<std::string>& text) {
     if (text) {
@@ -138,11 +138,11 @@ std::string CheckJsonWriter::Line(const CheckResult& r) {
   const bool reason = r.status == CheckStatus::kUnreadable || r.status == CheckStatus::kAmbiguous;
   if (reason) object_[kReason] = line_.Bytes(r.reason);
 
-  std::string text = line_.Dump(object_);
+  line_.AppendDump(object_, out);
+  out += '\n';
   // The object as it was before the line: no reason, the corners back.
   if (reason) object_.erase(kReason);
   if (corners != nullptr) Value(kCorners).swap(*corners);
-  return text;
 }
 
 }  // namespace quintaro::app

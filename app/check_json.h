@@ -45,8 +45,8 @@ class CheckJsonWriter {
  public:
   explicit CheckJsonWriter(const CheckOptions& options);
 
-  // The JSON line of `result`, without a line end.
-  std::string Line(const CheckResult& result);
+  // The JSON line of `result`, with its line end, appended to `out`.
+  void AppendLine(const CheckResult& result, std::string& out);
 
  private:
   enum Key {

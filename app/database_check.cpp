@@ -75,18 +75,25 @@ bool DatabaseChecker::Seen(const std::string& key) {
   return !seenNames_.insert(std::filesystem::path(key).lexically_normal().string()).second;
 }
 
-files::OpenPlace DatabaseChecker::PlaceOf(const std::string& path) const {
+void DatabaseChecker::Open(int channel, const std::string& path,
+                           std::optional<std::size_t> entry) {
   if (folderFd_ == AT_FDCWD || path.size() <= folder_.size() ||
       path.compare(0, folder_.size(), folder_) != 0) {
-    return {};
+    return channels_.OpenRandom(channel, path);
   }
-  return {folderFd_, path.c_str() + folder_.size()};
+  const files::OpenPlace place{folderFd_, path.c_str() + folder_.size()};
+  const std::optional<files::FileIdentity> file =
+      listed_ != nullptr && entry ? listed_->At(*entry) : std::nullopt;
+  if (file) return channels_.OpenRandomListed(channel, path, place, *file);
+  channels_.OpenRandom(channel, path, place);
 }
 
 std::optional<CheckResult> DatabaseChecker::Check(const std::string& folder, int folderFd,
+                                                  const files::ListedFiles* listed,
                                                   const mapdb::DatabaseInFolder& database) {
   folder_ = folder;
   folderFd_ = folderFd;
+  listed_ = listed;
   CheckResult r;
   r.database = folder + database.name;
   r.parameters = database.parameters;
@@ -105,7 +112,7 @@ std::optional<CheckResult> DatabaseChecker::Check(const std::string& folder, int
   const ClosedAfter closed(channels_);
   try {
     try {
-      channels_.OpenRandom(kIndexChannel, database.index.path, PlaceOf(database.index.path));
+      Open(kIndexChannel, database.index.path, database.indexEntry);
     } catch (const files::FileFailure&) {
       if (Seen(folder + format::UpperAscii(database.name))) return std::nullopt;
       throw;
@@ -154,7 +161,7 @@ void DatabaseChecker::ReadDatabase(CheckResult& r, const mapdb::DatabaseInFolder
   // reported once the index has said what it could.
   std::optional<files::FileFailure> coordinatesFailed;
   try {
-    channels_.OpenRandom(kCoordinateChannel, coordinatePath, PlaceOf(coordinatePath));
+    Open(kCoordinateChannel, coordinatePath, database.coordinateEntry);
     r.lsfBytes = channels_.OpenedStatus(kCoordinateChannel).size;
   } catch (const files::FileFailure& failure) {
     coordinatesFailed = failure;

@@ -19,6 +19,7 @@
 #include "app/check_result.h"
 #include "app/file_digest.h"
 #include "files/channels.h"
+#include "files/listed_files.h"
 #include "mapdb/folder_databases.h"
 
 namespace quintaro::app {
@@ -29,19 +30,21 @@ class DatabaseChecker {
 
   // The check of `database`, of the folder whose paths start with
   // `folder` ("" or ending in '/'), held open as `folderFd` (AT_FDCWD: its
-  // files are opened by their paths). nullopt when its index file is one
-  // already checked (each database is reported once, whatever names led
-  // to it).
+  // files are opened by their paths), whose listing tells `listed` of its
+  // files (nullptr: nothing). nullopt when its index file is one already
+  // checked (each database is reported once, whatever names led to it).
   std::optional<CheckResult> Check(const std::string& folder, int folderFd,
+                                   const files::ListedFiles* listed,
                                    const mapdb::DatabaseInFolder& database);
 
  private:
   // Once the files are open, what they hold; a failure passes as a
   // files::FileFailure.
   void ReadDatabase(CheckResult& r, const mapdb::DatabaseInFolder& database);
-  // Where the file at `path` is opened: its entry in the folder held open,
-  // when it is one.
-  files::OpenPlace PlaceOf(const std::string& path) const;
+  // Opens the file at `path` on `channel`: as its entry in the folder held
+  // open when it is one, without fstat(2) when the listing tells what the
+  // entry `entry` is.
+  void Open(int channel, const std::string& path, std::optional<std::size_t> entry);
   // Whether a database whose index file did not open has been seen under
   // `key` (its folder and name, the case of the name ignored) before;
   // records it.
@@ -50,6 +53,7 @@ class DatabaseChecker {
   const CheckOptions& options_;
   std::string folder_;  // the folder of the database being checked
   int folderFd_ = AT_FDCWD;
+  const files::ListedFiles* listed_ = nullptr;
   files::Channels channels_;
   std::optional<FileDigest> digest_;
   // The index files checked, by device and inode.

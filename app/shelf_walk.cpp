@@ -35,7 +35,7 @@ void ShelfWalk::Walk(const std::string& name) {
   if (!mapdb::DatabaseFileOf(at.name) && files::IsFolder(name)) {
     WalkFolder(name);
   } else {
-    each_(at.folder, AT_FDCWD, FolderOf(at.folder).Named(at.name));
+    each_(at.folder, AT_FDCWD, nullptr, FolderOf(at.folder).Named(at.name));
   }
 }
 
@@ -57,8 +57,9 @@ void ShelfWalk::WalkFolder(const std::string& path) {
   files::ListedFolder listing(folder, std::move(read.names));
   mapdb::FolderDatabases databases(listing);
   const files::HeldFolder held(path);
+  const files::ListedFiles listed(read.fileInodes, held.Descriptor());
   databases.ForEach([&](const mapdb::DatabaseInFolder& database) {
-    each_(folder, held.Descriptor(), database);
+    each_(folder, held.Descriptor(), &listed, database);
   });
   std::sort(subfolders.begin(), subfolders.end());
   for (const std::string& subfolder : subfolders) WalkFolder(folder + subfolder);

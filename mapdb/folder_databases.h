@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -43,6 +44,11 @@ struct DatabaseInFolder {
   NameLookup index;
   NameLookup coordinates;
   std::optional<std::string> parameters;  // the path of its parameter file
+  // Where the index file and the coordinate file found stand among the
+  // folder's entries (their places in its Names()), for a view that keeps
+  // more of each entry than its name; set by ForEach when found there.
+  std::optional<std::size_t> indexEntry;
+  std::optional<std::size_t> coordinateEntry;
 };
 
 class FolderDatabases {
@@ -68,8 +74,9 @@ class FolderDatabases {
   };
 
   files::FolderListing& folder_;
-  std::vector<std::string> entries_;  // by name, then in byte order
-  std::vector<Group> groups_;         // by key
+  std::vector<std::string> entries_;   // by name, then in byte order
+  std::vector<std::uint32_t> places_;  // where each of entries_ stands in Names()
+  std::vector<Group> groups_;          // by key
 };
 
 }  // namespace quintaro::mapdb
