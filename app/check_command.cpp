@@ -19,15 +19,12 @@ namespace quintaro::app {
 
 namespace {
 
-// Standard output's buffer when it is not a terminal (a file, a pipe): the
-// lines of thousands of databases leave in large blocks. A terminal keeps
-// its lines as they come.
-constexpr std::size_t kOutputBuffer = 256 * 1024;
+// The lines of thousands of databases leave for standard output in blocks
+// of this size, when it is not a terminal (a file, a pipe); a terminal
+// gets each database's lines as they come.
+constexpr std::size_t kOutputBlock = 64 * 1024;
 
-void BufferOutput() {
-  static char buffer[kOutputBuffer];
-  if (::isatty(STDOUT_FILENO) == 0) std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-}
+void Write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 }  // namespace
 
@@ -40,23 +37,26 @@ int CheckDatabases(int argc, char** argv) {
   }
   const CheckOptions& options = std::get<CheckOptions>(parsed);
 
-  BufferOutput();
   int status = kCheckClean;
   DatabaseChecker checker(options);
   CheckJsonWriter json(options);
-  std::string text;  // the lines of one database, kept for the next
+  const bool terminal = ::isatty(STDOUT_FILENO) != 0;
+  std::string text;  // the lines not yet written
+  text.reserve(kOutputBlock + kOutputBlock / 4);
   const auto report = [&](const std::string& folder, int folderFd,
                           const files::ListedFiles* listed,
                           const mapdb::DatabaseInFolder& database) {
     const std::optional<CheckResult> r = checker.Check(folder, folderFd, listed, database);
     if (!r) return;  // reported before, under another name
-    text.clear();
     if (options.json) {
       json.AppendLine(*r, text);
     } else {
       AppendCheckTextLines(text, *r, options);
     }
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (terminal || text.size() >= kOutputBlock) {
+      Write(text);
+      text.clear();
+    }
     if (r->status == CheckStatus::kUnreadable || r->status == CheckStatus::kAmbiguous) {
       std::fprintf(stderr, kCheckReasonFormat, r->reason.c_str());
       status = kCheckUnreadable;
@@ -71,6 +71,7 @@ int CheckDatabases(int argc, char** argv) {
   };
   ShelfWalk walk(options.recursive, report, unlisted);
   for (const std::string& name : options.names) walk.Walk(name);
+  Write(text);
   // A line that could not be written fails the check (the stream keeps
   // the error of any write, not only of the last flush).
   return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? status : kCheckUnreadable;

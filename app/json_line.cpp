@@ -98,6 +98,10 @@ void AppendJsonStringOfBytes(std::string& out, std::string_view bytes) {
 // AppendJsonStringOfBytes does: valid UTF-8 (its escapes are the same)
 // without the mark.
 bool WrittenAsItStands(std::string_view bytes) {
+  // ASCII alone (most names) is valid UTF-8 and holds no mark.
+  unsigned char high = 0;
+  for (const char c : bytes) high |= static_cast<unsigned char>(c);
+  if (high < 0x80) return true;
   for (std::size_t i = 0; i < bytes.size();) {
     const std::size_t length = Utf8Length(bytes.substr(i));
     if (length == 0) return false;
@@ -124,20 +128,30 @@ bool WholeNumberText(std::string_view text) {
 
 }  // namespace
 
-// The library's serializer, writing into the line's buffer.
+// The library's serializer, kept for every line, writing at the end of the
+// string it is given for each.
 class JsonLine::Serializer {
  public:
-  explicit Serializer(std::string& out)
-      : serializer_(nlohmann::detail::output_adapter<char, std::string>(out), ' ',
-                    nlohmann::detail::error_handler_t::strict) {}
-  // As Json::dump() with its defaults: compact, UTF-8 as it stands.
-  void Dump(const Json& value) { serializer_.dump(value, false, false, 0); }
+  Serializer() : sink_(std::make_shared<Sink>()), serializer_(sink_, ' ') {}
+  // `value` appended to `out` as Json::dump() with its defaults writes it:
+  // compact, UTF-8 as it stands, invalid UTF-8 refused.
+  void Dump(const Json& value, std::string& out) {
+    sink_->out = &out;
+    serializer_.dump(value, false, false, 0);
+    sink_->out = nullptr;
+  }
 
  private:
+  struct Sink final : nlohmann::detail::output_adapter_protocol<char> {
+    void write_character(char c) override { out->push_back(c); }
+    void write_characters(const char* s, std::size_t length) override { out->append(s, length); }
+    std::string* out = nullptr;
+  };
+  std::shared_ptr<Sink> sink_;
   nlohmann::detail::serializer<Json> serializer_;
 };
 
-JsonLine::JsonLine() : serializer_(std::make_unique<Serializer>(dumped_)) {}
+JsonLine::JsonLine() : serializer_(std::make_unique<Serializer>()) {}
 
 JsonLine::~JsonLine() = default;
 
@@ -222,14 +236,20 @@ std::string JsonLine::Dump(const Json& value) {
 }
 
 void JsonLine::AppendDump(const Json& value, std::string& out) {
-  dumped_.clear();
-  serializer_->Dump(value);
+  const std::size_t start = out.size();
+  serializer_->Dump(value, out);
   // One pass over the library's text: each mark found starts a
-  // placeholder, "\uE000N\uE000" with its quotes, or is a fault.
+  // placeholder, "\uE000N\uE000" with its quotes, or is a fault. A line
+  // without a placeholder stands as the library wrote it; one with them is
+  // written again from a copy.
+  const void* mark = std::memchr(out.data() + start, kPlaceholderMark[0], out.size() - start);
+  if (mark == nullptr) return;
+  std::size_t at = static_cast<std::size_t>(static_cast<const char*>(mark) - out.data()) - start;
+  dumped_.assign(out, start);
+  out.resize(start);
   const char* const text = dumped_.data();
   const std::size_t size = dumped_.size();
   std::size_t from = 0;  // the library's text not yet appended
-  std::size_t at = 0;
   while (const void* hit = std::memchr(text + at, kPlaceholderMark[0], size - at)) {
     at = static_cast<std::size_t>(static_cast<const char*>(hit) - text);
     if (dumped_.compare(at, kPlaceholderMark.size(), kPlaceholderMark) != 0) {

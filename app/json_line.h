@@ -89,8 +89,8 @@ class JsonLine {
 
   std::string texts_;              // the placeholders' texts, one after another
   std::vector<std::size_t> ends_;  // where each of them ends in texts_
-  std::string dumped_;             // the library's text of the line
-  std::unique_ptr<Serializer> serializer_;  // writes into dumped_
+  std::string dumped_;             // the library's text of a line with placeholders
+  std::unique_ptr<Serializer> serializer_;
 };
 
 }  // namespace quintaro::app

@@ -24,14 +24,14 @@ namespace quintaro::files {
 
 class ListedFiles {
  public:
-  // The entries of the folder held open as `folderFd` (AT_FDCWD: not held,
-  // nothing is told), by the inode number of each regular file among
-  // them, 0 for any other entry (FolderRead::fileInodes, which must
-  // outlive this). The folder's device and file system are asked here,
-  // once.
+  // Entries of the folder held open as `folderFd` (AT_FDCWD: not held,
+  // nothing is told), by the inode number that the listing gives each
+  // regular file among them, 0 for any other entry (FolderRead::fileInodes,
+  // or those put in another order; they must outlive this). The folder's
+  // device and file system are asked here, once.
   ListedFiles(std::span<const std::uint64_t> fileInodes, int folderFd);
 
-  // The identity of entry `entry` (its place in the listing), when the
+  // The identity of entry `entry` (its place in `fileInodes`), when the
   // listing gives it as a regular file and tells its identity; nullopt
   // otherwise.
   std::optional<FileIdentity> At(std::size_t entry) const;

@@ -165,10 +165,10 @@ void FolderDatabases::ForEach(const std::function<void(const DatabaseInFolder&)>
     }
     if (indexFiles == 0 && coordinateFiles == 0) continue;  // parameter files alone
     GroupListing group(folder_, entries);
-    // The place in Names() of an entry of the group.
+    // The place in entries_ of an entry of the group.
     const auto place = [&](std::optional<std::size_t> inGroup) -> std::optional<std::size_t> {
       if (!inGroup) return std::nullopt;
-      return places_[g.first + *inGroup];
+      return g.first + *inGroup;
     };
     const auto at = [&](const std::string* entry) {
       return place(static_cast<std::size_t>(entry - entries.data()));

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,9 @@ struct DatabaseInFolder {
   NameLookup coordinates;
   std::optional<std::string> parameters;  // the path of its parameter file
   // Where the index file and the coordinate file found stand among the
-  // folder's entries (their places in its Names()), for a view that keeps
-  // more of each entry than its name; set by ForEach when found there.
+  // entries of the folder's databases, in the order ForEach visits them
+  // (FolderDatabases::ListingPlaces), for a view that keeps more of each
+  // entry than its name; set by ForEach when found there.
   std::optional<std::size_t> indexEntry;
   std::optional<std::size_t> coordinateEntry;
 };
@@ -63,6 +65,12 @@ class FolderDatabases {
   // The database that `name`, an entry name or a name of the folder that
   // may not exist, names: NAME, NAME.NDX or NAME.LSF in any case.
   DatabaseInFolder Named(const std::string& name);
+
+  // The entries of the folder's databases, in the order ForEach visits
+  // them, by their places in the folder's Names(): what a view keeps of
+  // each entry beside its name can be put in that order once, and then
+  // read in it (DatabaseInFolder::indexEntry and coordinateEntry).
+  std::span<const std::uint32_t> ListingPlaces() const { return places_; }
 
  private:
   // The entries of one name: its files' names without the extension, in

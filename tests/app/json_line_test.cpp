@@ -4,11 +4,16 @@
 #include "app/json_line.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "format/real_text.h"
 
 namespace quintaro::app {
 namespace {
@@ -76,6 +81,52 @@ TEST(JsonLine, PlaceholdersKeepTheObjectsOrderAndTheLibrarysEscapes) {
   for (int i = 0; i < 12; ++i) list.push_back(many.Bytes(std::to_string(i)));
   EXPECT_EQ(many.Dump(list),
             "[\"0\",\"1\",\"2\",\"3\",\"4\",\"5\",\"6\",\"7\",\"8\",\"9\",\"10\",\"11\"]");
+}
+
+// What the line writes without a placeholder (a valid UTF-8 string, a real
+// whose shortest text is a whole number) and what it writes with one come
+// out the same: the text of JsonStringOfBytes and of the shortest real.
+TEST(JsonLine, ValuesWrittenByTheLibraryAsTheyWouldBeByPlaceholders) {
+  const std::string strings[] = {
+      "shelf/CARTE", "a\"b\\c", "\t\n\r\b\f", std::string("\x01\x1f\x7f", 3), "caf\xC3\xA9",
+      "\xE2\x82\xAC \xF0\x9F\x97\xBA", "CAF\x84", "\xC3", "\xED\xB2\x80", "\xEE\x80\x80",
+      "x\xEE\x80\x81y", std::string("a\0b", 3), ""};
+  JsonLine line;
+  for (const std::string& bytes : strings) {
+    EXPECT_EQ(line.Dump(Json::array({line.Bytes(bytes)})), "[" + JsonStringOfBytes(bytes) + "]")
+        << bytes;
+  }
+  // Reals of every size and form, whole numbers among them.
+  std::mt19937 random(7);
+  std::vector<float> reals = {-0.0f, 123456792.0f, 9.999999e17f, 1e18f, -16777217.0f, 3.0f};
+  while (reals.size() < 2000) {
+    const std::uint32_t bits = random();
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (std::isfinite(value)) reals.push_back(value);
+    reals.push_back(static_cast<float>(static_cast<std::int32_t>(random()) >> (random() % 31)));
+  }
+  // The same slots for every value, whatever form the one before took.
+  Json object = Json::object();
+  for (const float value : reals) {
+    line.SetReal(object["n"], value);
+    line.SetReal(object["m"], value);  // a slot filled twice for one line
+    line.SetReal(object["m"], value);
+    const std::string text = format::ShortestRealText(value);
+    EXPECT_EQ(line.Dump(object), "{\"n\":" + text + ",\"m\":" + text + "}") << text;
+    line.Clear();
+  }
+}
+
+// Lines appended one after another, each with its own placeholders.
+TEST(JsonLine, LinesAppendedOneAfterAnother) {
+  JsonLine line;
+  std::string out = "before ";
+  line.AppendDump(Json::array({line.Bytes("CAF\x84"), line.Real(1.5f)}), out);
+  line.Clear();
+  out += '\n';
+  line.AppendDump(Json::array({line.Real(2.5f), 7}), out);
+  EXPECT_EQ(out, "before [\"CAF\\udc84\",1.5]\n[2.5,7]");
 }
 
 // A string that holds the placeholders' mark is a fault of the program,
