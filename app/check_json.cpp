@@ -7,11 +7,18 @@ namespace quintaro::app {
 
 namespace {
 
-constexpr const char* kKeyNames[] = {
-    "database", "location", "parameters", "ndx_bytes", "lsf_bytes", "ndx_sha256", "lsf_sha256",
-    "kind", "title", "header_items", "corners", "index_items", "index_ends_early", "points",
-    "damaged_items", "missing_points", "implausible_points", "damaged", "status"};
-constexpr const char* kReason = "reason";
+const char* const kReason = mapdb::kCheckKeyInfo[mapdb::kReasonKey].name;
+
+// Whether a key is shown with the options given.
+bool Shown(const mapdb::CheckKeyInfo& key, const CheckOptions& options) {
+  switch (key.ask) {
+    case mapdb::CheckAsk::kAlways: return true;
+    case mapdb::CheckAsk::kSha256: return options.sha256;
+    case mapdb::CheckAsk::kPoints: return options.points;
+    case mapdb::CheckAsk::kItems: return options.items;
+  }
+  return false;
+}
 
 // Four corners, each an object of its two keys.
 Json CornerList(const char* first, const char* second) {
@@ -35,18 +42,14 @@ Json Known(const std::optional<T>& value) {
 CheckJsonWriter::CheckJsonWriter(const CheckOptions& options)
     : options_(options),
       object_(Json::object()),
-      geodeticCorners_(CornerList("latitude", "longitude")),
-      cartesianCorners_(CornerList("x", "y")) {
-  static_assert(std::size(kKeyNames) == kKeys);
+      geodeticCorners_(CornerList(mapdb::kGeodeticCornerKeys[0], mapdb::kGeodeticCornerKeys[1])),
+      cartesianCorners_(CornerList(mapdb::kCartesianCornerKeys[0], mapdb::kCartesianCornerKeys[1])) {
   // Room for every key at once: the object is a vector of them.
   object_.get_ref<Json::object_t&>().reserve(kKeys + 1);
   int place = 0;
   for (int key = 0; key < kKeys; ++key) {
-    const bool wanted = (key != kNdxSha256 && key != kLsfSha256) || options.sha256;
-    const bool given = (key != kImplausiblePoints || options.points) &&
-                       (key != kDamaged || options.items);
-    place_[key] = wanted && given ? place++ : -1;
-    if (place_[key] >= 0) object_[kKeyNames[key]] = nullptr;
+    place_[key] = Shown(mapdb::kCheckKeyInfo[key], options) ? place++ : -1;
+    if (place_[key] >= 0) object_[mapdb::kCheckKeyInfo[key].name] = nullptr;
   }
 }
 
@@ -82,49 +85,49 @@ void CheckJsonWriter::AppendLine(const CheckResult& r, std::string& out) {
       Value(key) = nullptr;
     }
   };
-  line_.SetBytes(Value(kDatabase), r.database);
-  bytes(kLocation, r.location);
-  bytes(kParameters, r.parameters);
-  Value(kNdxBytes) = Known(r.ndxBytes);
-  Value(kLsfBytes) = Known(r.lsfBytes);
+  line_.SetBytes(Value(mapdb::kDatabaseKey), r.database);
+  bytes(mapdb::kLocationKey, r.location);
+  bytes(mapdb::kParametersKey, r.parameters);
+  Value(mapdb::kNdxBytesKey) = Known(r.ndxBytes);
+  Value(mapdb::kLsfBytesKey) = Known(r.lsfBytes);
   if (options_.sha256) {
-    Value(kNdxSha256) = Known(r.ndxSha256);
-    Value(kLsfSha256) = Known(r.lsfSha256);
+    Value(mapdb::kNdxSha256Key) = Known(r.ndxSha256);
+    Value(mapdb::kLsfSha256Key) = Known(r.lsfSha256);
   }
   if (r.kind) {
     const char letter = mapdb::KindLetter(*r.kind);
-    SetText(Value(kKind), std::string_view(&letter, 1));
+    SetText(Value(mapdb::kKindKey), std::string_view(&letter, 1));
   } else {
-    Value(kKind) = nullptr;
+    Value(mapdb::kKindKey) = nullptr;
   }
   if (r.title) {
-    SetText(Value(kTitle), format::CodePage437ToUtf8(*r.title));
+    SetText(Value(mapdb::kTitleKey), format::CodePage437ToUtf8(*r.title));
   } else {
-    Value(kTitle) = nullptr;
+    Value(mapdb::kTitleKey) = nullptr;
   }
   if (r.headerItems) {
-    line_.SetReal(Value(kHeaderItems), *r.headerItems);
+    line_.SetReal(Value(mapdb::kHeaderItemsKey), *r.headerItems);
   } else {
-    Value(kHeaderItems) = nullptr;
+    Value(mapdb::kHeaderItemsKey) = nullptr;
   }
   Json* corners = nullptr;
   if (r.corners && r.kind) {
     corners = *r.kind == mapdb::DatabaseKind::kGeodetic ? &geodeticCorners_ : &cartesianCorners_;
     FillCorners(*corners, *r.kind, *r.corners);
-    Value(kCorners).swap(*corners);
+    Value(mapdb::kCornersKey).swap(*corners);
   } else {
-    Value(kCorners) = nullptr;
+    Value(mapdb::kCornersKey) = nullptr;
   }
   const mapdb::DatabaseCheck* items = r.items ? &*r.items : nullptr;
   const auto figure = [&](Key key, auto value) {
     Value(key) = items ? Json(value) : Json(nullptr);
   };
-  figure(kIndexItems, items ? items->indexItems : 0);
-  figure(kIndexEndsEarly, items && items->indexEnds);
-  figure(kPoints, items ? items->tally.points : 0);
-  figure(kDamagedItems, items ? items->tally.damagedItems : 0);
-  figure(kMissingPoints, items ? items->tally.missingPoints : 0);
-  if (options_.points) figure(kImplausiblePoints, items ? items->implausiblePoints : 0);
+  figure(mapdb::kIndexItemsKey, items ? items->indexItems : 0);
+  figure(mapdb::kIndexEndsEarlyKey, items && items->indexEnds);
+  figure(mapdb::kPointsKey, items ? items->tally.points : 0);
+  figure(mapdb::kDamagedItemsKey, items ? items->tally.damagedItems : 0);
+  figure(mapdb::kMissingPointsKey, items ? items->tally.missingPoints : 0);
+  if (options_.points) figure(mapdb::kImplausiblePointsKey, items ? items->implausiblePoints : 0);
   if (options_.items) {
     Json damaged = items ? Json::array() : Json(nullptr);
     if (items) {
@@ -132,9 +135,9 @@ void CheckJsonWriter::AppendLine(const CheckResult& r, std::string& out) {
         damaged.push_back(Json{{"item", d.item}, {"held", d.held}, {"points", d.count}});
       }
     }
-    Value(kDamaged) = std::move(damaged);
+    Value(mapdb::kDamagedKey) = std::move(damaged);
   }
-  SetText(Value(kStatus), StatusName(r.status));
+  SetText(Value(mapdb::kStatusKey), StatusName(r.status));
   const bool reason = r.status == CheckStatus::kUnreadable || r.status == CheckStatus::kAmbiguous;
   if (reason) object_[kReason] = line_.Bytes(r.reason);
 
@@ -142,7 +145,7 @@ void CheckJsonWriter::AppendLine(const CheckResult& r, std::string& out) {
   out += '\n';
   // The object as it was before the line: no reason, the corners back.
   if (reason) object_.erase(kReason);
-  if (corners != nullptr) Value(kCorners).swap(*corners);
+  if (corners != nullptr) Value(mapdb::kCornersKey).swap(*corners);
 }
 
 }  // namespace quintaro::app

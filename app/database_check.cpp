@@ -1,16 +1,12 @@
-// Checking one database: its files, its header, its items.
+// Checking one database on the program's channels.
 #include "app/database_check.h"
 
-#include <filesystem>
 #include <stdexcept>
 #include <utility>
 
 #include "app/texts.h"
 #include "files/channel_source.h"
 #include "files/folder_read.h"
-#include "format/upper.h"
-#include "mapdb/check.h"
-#include "mapdb/database.h"
 
 namespace quintaro::app {
 
@@ -20,17 +16,13 @@ namespace {
 constexpr int kIndexChannel = 2;
 constexpr int kCoordinateChannel = 3;
 
-// The reason for a file that cannot be opened or read.
-std::string FailureReason(const files::FileFailure& failure) {
-  // A folder opens but holds no records: say what it is.
-  if (failure.operation == files::Operation::kOpen &&
-      failure.code == files::kPathFileAccessError && files::IsFolder(failure.fileName)) {
-    return failure.fileName + std::string(kCheckIsAFolder);
-  }
-  std::string text = files::FailureText(failure.code);
-  if (text.empty()) text = "error " + std::to_string(failure.code);
-  return failure.fileName + std::string(kCheckCannot) + files::OperationName(failure.operation) +
-         ": " + text;
+mapdb::CheckAsked Asked(const CheckOptions& options) {
+  mapdb::CheckAsked asked;
+  asked.items.listDamaged = options.items;
+  asked.items.judgePoints = options.points;
+  asked.kind = options.kind;
+  asked.kindHint = kCheckKindHint;
+  return asked;
 }
 
 // Closes both channels on the way out (read-only files: nothing is lost).
@@ -52,149 +44,90 @@ class ClosedAfter {
   files::Channels& channels_;
 };
 
-std::string AmbiguousReason(const mapdb::NameLookup& lookup, bool index,
-                            const std::string& database) {
-  return lookup.first + std::string(kCheckBoth) + lookup.second +
-         std::string(index ? kCheckBothIndex : kCheckBothCoordinates) + database +
-         std::string(kCheckOnlyCase);
-}
-
 }  // namespace
 
-const char* StatusName(CheckStatus status) {
-  switch (status) {
-    case CheckStatus::kClean: return kCheckCleanStatus;
-    case CheckStatus::kDamaged: return kCheckDamagedStatus;
-    case CheckStatus::kAmbiguous: return kCheckAmbiguousStatus;
-    case CheckStatus::kUnreadable: break;
-  }
-  return kCheckUnreadableStatus;
-}
+// The files of one database on the channels, a file of the folder held
+// open opened by its entry in it, without fstat(2) when the folder's
+// listing gives it as a regular file.
+class DatabaseChecker::ChannelSources final : public mapdb::CheckSources {
+ public:
+  ChannelSources(files::Channels& channels, const std::string& folder, int folderFd,
+                 const files::ListedFiles* listed, const mapdb::DatabaseInFolder& database)
+      : channels_(channels),
+        folder_(folder),
+        folderFd_(folderFd),
+        listed_(listed),
+        database_(database) {}
 
-bool DatabaseChecker::Seen(const std::string& key) {
-  return !seenNames_.insert(std::filesystem::path(key).lexically_normal().string()).second;
-}
-
-void DatabaseChecker::Open(int channel, const std::string& path,
-                           std::optional<std::size_t> entry) {
-  if (folderFd_ == AT_FDCWD || path.size() <= folder_.size() ||
-      path.compare(0, folder_.size(), folder_) != 0) {
-    return channels_.OpenRandom(channel, path);
+  void OpenIndex(const std::string& path) override {
+    Open(kIndexChannel, path, database_.indexEntry);
   }
-  const files::OpenPlace place{folderFd_, path.c_str() + folder_.size()};
-  const std::optional<files::FileIdentity> file =
-      listed_ != nullptr && entry ? listed_->At(*entry) : std::nullopt;
-  if (file) return channels_.OpenRandomListed(channel, path, place, *file);
-  channels_.OpenRandom(channel, path, place);
-}
+  void OpenCoordinates(const std::string& path) override {
+    Open(kCoordinateChannel, path, database_.coordinateEntry);
+  }
+  std::uint64_t IndexBytes() override { return channels_.OpenedStatus(kIndexChannel).size; }
+  std::uint64_t CoordinateBytes() override {
+    return channels_.OpenedStatus(kCoordinateChannel).size;
+  }
+  std::optional<Identity> IndexIdentity() override {
+    const files::FileStatus& opened = channels_.OpenedStatus(kIndexChannel);
+    return Identity{opened.device, opened.inode};
+  }
+  files::ByteSource& Index() override { return index_; }
+  files::ByteSource& Coordinates() override { return coordinates_; }
+  bool IsFolder(const std::string& path) override { return files::IsFolder(path); }
+
+ private:
+  // Opens the file at `path` on `channel`: as its entry in the folder held
+  // open when it is one, without fstat(2) when the listing tells what the
+  // database's entry `entry` is.
+  void Open(int channel, const std::string& path, std::optional<std::size_t> entry) {
+    if (folderFd_ == AT_FDCWD || path.size() <= folder_.size() ||
+        path.compare(0, folder_.size(), folder_) != 0) {
+      return channels_.OpenRandom(channel, path);
+    }
+    const files::OpenPlace place{folderFd_, path.c_str() + folder_.size()};
+    const std::optional<files::FileIdentity> file =
+        listed_ != nullptr && entry ? listed_->At(*entry) : std::nullopt;
+    if (file) return channels_.OpenRandomListed(channel, path, place, *file);
+    channels_.OpenRandom(channel, path, place);
+  }
+
+  files::Channels& channels_;
+  const std::string& folder_;
+  int folderFd_;
+  const files::ListedFiles* listed_;
+  const mapdb::DatabaseInFolder& database_;
+  files::ChannelSource index_{channels_, kIndexChannel};
+  files::ChannelSource coordinates_{channels_, kCoordinateChannel};
+};
+
+DatabaseChecker::DatabaseChecker(const CheckOptions& options)
+    : options_(options), checks_(Asked(options)) {}
 
 std::optional<CheckResult> DatabaseChecker::Check(const std::string& folder, int folderFd,
                                                   const files::ListedFiles* listed,
                                                   const mapdb::DatabaseInFolder& database) {
-  folder_ = folder;
-  folderFd_ = folderFd;
-  listed_ = listed;
-  CheckResult r;
-  r.database = folder + database.name;
-  r.parameters = database.parameters;
-  if (database.index.Exists()) r.location = database.index.path;
-  if (database.coordinates.Exists()) r.coordinateLocation = database.coordinates.path;
-
-  const bool indexUnclear = database.index.found == mapdb::NameLookup::Found::kSeveral;
-  if (indexUnclear || database.coordinates.found == mapdb::NameLookup::Found::kSeveral) {
-    const mapdb::NameLookup& unclear = indexUnclear ? database.index : database.coordinates;
-    if (Seen(folder + format::UpperAscii(database.name))) return std::nullopt;
-    r.status = CheckStatus::kAmbiguous;
-    r.reason = AmbiguousReason(unclear, indexUnclear, r.database);
-    return r;
-  }
-
   const ClosedAfter closed(channels_);
+  ChannelSources sources(channels_, folder, folderFd, listed, database);
+  std::optional<CheckResult> r = checks_.Check(folder, database, sources);
+  if (!r || !options_.sha256 || r->status == CheckStatus::kAmbiguous) return r;
   try {
-    try {
-      Open(kIndexChannel, database.index.path, database.indexEntry);
-    } catch (const files::FileFailure&) {
-      if (Seen(folder + format::UpperAscii(database.name))) return std::nullopt;
-      throw;
+    if (!digest_) digest_.emplace();
+    if (channels_.IsOpen(kIndexChannel)) r->ndxSha256 = digest_->Sha256(channels_, kIndexChannel);
+    if (channels_.IsOpen(kCoordinateChannel)) {
+      r->lsfSha256 = digest_->Sha256(channels_, kCoordinateChannel);
     }
-    const files::FileStatus& opened = channels_.OpenedStatus(kIndexChannel);
-    if (!seenFiles_.insert({opened.device, opened.inode}).second) return std::nullopt;
-    r.ndxBytes = opened.size;
-    ReadDatabase(r, database);
   } catch (const files::FileFailure& failure) {
-    r.status = CheckStatus::kUnreadable;
-    r.reason = FailureReason(failure);
-  }
-
-  if (options_.sha256) {
-    try {
-      if (!digest_) digest_.emplace();
-      if (channels_.IsOpen(kIndexChannel)) r.ndxSha256 = digest_->Sha256(channels_, kIndexChannel);
-      if (channels_.IsOpen(kCoordinateChannel)) {
-        r.lsfSha256 = digest_->Sha256(channels_, kCoordinateChannel);
-      }
-    } catch (const files::FileFailure& failure) {
-      if (r.status != CheckStatus::kUnreadable) r.reason = FailureReason(failure);
-      r.status = CheckStatus::kUnreadable;
-    } catch (const std::runtime_error&) {
-      if (r.status != CheckStatus::kUnreadable) r.reason = r.database + std::string(kCheckNoDigest);
-      r.status = CheckStatus::kUnreadable;
+    if (r->status != CheckStatus::kUnreadable) {
+      r->reason = mapdb::FailureReason(failure, files::IsFolder(failure.fileName));
     }
+    r->status = CheckStatus::kUnreadable;
+  } catch (const std::runtime_error&) {
+    if (r->status != CheckStatus::kUnreadable) r->reason = r->database + std::string(kCheckNoDigest);
+    r->status = CheckStatus::kUnreadable;
   }
   return r;
-}
-
-void DatabaseChecker::ReadDatabase(CheckResult& r, const mapdb::DatabaseInFolder& database) {
-  r.status = CheckStatus::kUnreadable;
-  // The paths the files were found under, or looked for under when one is
-  // missing (its open names it).
-  const std::string& indexPath = database.index.path;
-  const std::string& coordinatePath = database.coordinates.path;
-  files::ChannelSource index(channels_, kIndexChannel);
-  files::ChannelSource coordinates(channels_, kCoordinateChannel);
-  const auto unreadable = [&](const std::string& path, std::string_view why) {
-    r.reason = path + ": " + std::string(why);
-  };
-
-  // Both files are opened first, so that the sizes of both are known
-  // whatever the index holds; a coordinate file that does not open is
-  // reported once the index has said what it could.
-  std::optional<files::FileFailure> coordinatesFailed;
-  try {
-    Open(kCoordinateChannel, coordinatePath, database.coordinateEntry);
-    r.lsfBytes = channels_.OpenedStatus(kCoordinateChannel).size;
-  } catch (const files::FileFailure& failure) {
-    coordinatesFailed = failure;
-  }
-
-  mapdb::Opened<mapdb::DatabaseIndex> indexRead = mapdb::ReadIndexHeader(index, coordinates);
-  if (indexRead.status != mapdb::HeaderStatus::kRead) {
-    return indexRead.status == mapdb::HeaderStatus::kIndexEndsBeforeHeader
-               ? unreadable(indexPath, kCheckIndexEndsBeforeHeader)
-               : unreadable(indexPath, kCheckReadFailed);
-  }
-  const mapdb::IndexHeader header = indexRead.next->Header();
-  r.headerItems = header.itemCount;
-  r.kind = header.Kind() ? header.Kind() : options_.kind;
-  if (!r.kind) return unreadable(indexPath, kCheckNoKind);
-
-  if (coordinatesFailed) throw *coordinatesFailed;
-  mapdb::Opened<mapdb::Database> read = std::move(*indexRead.next).ReadHeader(*r.kind);
-  if (read.status != mapdb::HeaderStatus::kRead) {
-    return read.status == mapdb::HeaderStatus::kCoordinatesEndBeforeCorners
-               ? unreadable(coordinatePath, kCheckCoordinatesEndBeforeCorners)
-               : unreadable(coordinatePath, kCheckReadFailed);
-  }
-  r.title = read.next->Header().title;
-  r.corners = read.next->Header().storedCorner;
-
-  mapdb::CheckRequest request;
-  request.listDamaged = options_.items;
-  request.judgePoints = options_.points;
-  mapdb::DatabaseCheck check = mapdb::CheckItems(*read.next, request);
-  if (check.failed) return unreadable(coordinatePath, kCheckReadFailed);
-  r.status = check.Damaged() ? CheckStatus::kDamaged : CheckStatus::kClean;
-  r.items = std::move(check);
 }
 
 }  // namespace quintaro::app

@@ -123,28 +123,11 @@ constexpr std::string_view kCheckNothingNamed =
     "no database or folder named (give NAME, NAME.NDX, NAME.LSF or a folder)";
 constexpr const char* kCheckReasonFormat = "quintaro: %s\n";
 constexpr const char* kCheckCannotListFormat = "quintaro: %s: cannot list the folder: %s\n";
-// Why a database cannot be checked, after the path of the file.
-constexpr std::string_view kCheckIndexEndsBeforeHeader = "the index file ends before its header";
-constexpr std::string_view kCheckCoordinatesEndBeforeCorners =
-    "the coordinate file ends before its map corners";
-constexpr std::string_view kCheckNoKind =
-    "the index does not say whether the database is geodetic or Cartesian: give --kind G "
-    "or --kind C";
-constexpr std::string_view kCheckCannot = ": cannot ";
-constexpr std::string_view kCheckIsAFolder = " is a folder, not a file";
-constexpr std::string_view kCheckReadFailed = "a read failed";
+// The check's own words for why a database cannot be checked are the
+// model's (mapdb/database_check.h); for an index that does not say the
+// kind they end with how to give one.
+constexpr std::string_view kCheckKindHint = "give --kind G or --kind C";
 constexpr std::string_view kCheckNoDigest = ": its SHA-256 cannot be computed";
-// Two files that match one name ignoring case: "A and B are both the index
-// file of NAME (their names differ only in case)".
-constexpr std::string_view kCheckBoth = " and ";
-constexpr std::string_view kCheckBothIndex = " are both the index file of ";
-constexpr std::string_view kCheckBothCoordinates = " are both the coordinate file of ";
-constexpr std::string_view kCheckOnlyCase = " (their names differ only in case)";
-// The statuses.
-constexpr const char* kCheckCleanStatus = "clean";
-constexpr const char* kCheckDamagedStatus = "damaged";
-constexpr const char* kCheckUnreadableStatus = "unreadable";
-constexpr const char* kCheckAmbiguousStatus = "ambiguous";
 // A text line: "NAME: Cartesian, ItemCount 11, 11 item records in the
 // index, 25 points, 0 damaged items, 0 missing points: clean".
 constexpr std::string_view kCheckNameEnd = ": ";

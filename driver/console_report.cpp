@@ -57,4 +57,14 @@ std::string IndexEndsLine(std::int64_t itemsHeld) {
   return std::string(texts::kIndexEndsAfter) + ItemNumber(itemsHeld);
 }
 
+void ConvertItemsOnConsole(RunState& run, exporter::MapOutput& output, DatabaseReport& report) {
+  ConsoleMessages messages(run.console, &report.lines);
+  ConsoleItemReport itemReport(run.console, messages);
+  exporter::Conversion conversion{
+      output, *run.database, run.projection, messages, itemReport, report.figures,
+  };
+  report.converted = true;
+  exporter::ConvertItems(conversion);
+}
+
 }  // namespace quintaro::driver

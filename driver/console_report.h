@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "console/console.h"
+#include "driver/run_state.h"
 #include "export/item_loop.h"
+#include "export/map_output.h"
 #include "mapdb/database.h"
 #include "projlib/projlib.h"
 
@@ -60,5 +62,10 @@ class ConsoleItemReport final : public exporter::ItemReport {
 // The line after the item loop when the index file holds fewer item
 // records than ItemCount counts.
 std::string IndexEndsLine(std::int64_t itemsHeld);
+
+// The item loop over the database of `run` into `output`, its lines and
+// counter on the run's console and its lines and figures kept in `report`
+// (the database's report of the run), which then counts it converted.
+void ConvertItemsOnConsole(RunState& run, exporter::MapOutput& output, DatabaseReport& report);
 
 }  // namespace quintaro::driver

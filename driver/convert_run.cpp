@@ -19,7 +19,6 @@
 #include "driver/staged_output.h"
 #include "driver/texts.h"
 #include "export/grass_files.h"
-#include "export/item_loop.h"
 #include "files/failures.h"
 #include "files/folder_listing.h"
 #include "files/folder_read.h"
@@ -86,6 +85,9 @@ int Convert(const ConvertRequest& request, RunState& run, StagedOutput& staged,
     case OpenOutcome::kMissing:
       return Stop(err, kConvertFailed, opened.missingFile + ": " +
                                            files::FailureText(files::kFileNotFound));
+    case OpenOutcome::kAmbiguous:
+      return Stop(err, kConvertFailed, opened.missingFile + std::string(kTwoFilesMatch) +
+                                           opened.firstMatch + " and " + opened.secondMatch);
     case OpenOutcome::kUnreadable:
       run.report.Begin(name).Unreadable(opened.problem);
       if (!ShowReport(out, run.report)) {
@@ -125,13 +127,7 @@ int Convert(const ConvertRequest& request, RunState& run, StagedOutput& staged,
   staged.Create();
   output.WriteDigitHeader(request.answers.digit, run.corners);
   output.WriteSiteHeader(request.answers.site);
-  ConsoleMessages messages(console, &report.lines);
-  ConsoleItemReport itemReport(console, messages);
-  exporter::Conversion conversion{
-      output, *run.database, run.projection, messages, itemReport, report.figures,
-  };
-  report.converted = true;
-  exporter::ConvertItems(conversion);
+  ConvertItemsOnConsole(run, output, report);
   staged.Commit(request.replace);
   run.channels.CloseAll();
 

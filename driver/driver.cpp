@@ -20,7 +20,6 @@
 #include "driver/texts.h"
 #include "driver/title_screen.h"
 #include "export/grass_files.h"
-#include "export/item_loop.h"
 #include "mapdb/records.h"
 #include "projlib/parameters.h"
 
@@ -154,13 +153,7 @@ std::optional<int> ConvertOneDatabase(RunState& run) {
   output.WriteDigitHeader(AskDigitHeader(console), run.corners);
   output.WriteSiteHeader(AskSiteHeader(console));
 
-  ConsoleMessages messages(console, &report.lines);
-  ConsoleItemReport itemReport(console, messages);
-  exporter::Conversion conversion{
-      output, *run.database, run.projection, messages, itemReport, report.figures,
-  };
-  report.converted = true;
-  exporter::ConvertItems(conversion);
+  ConvertItemsOnConsole(run, output, report);
 
   run.channels.CloseAll();
   EndDatabase(run);

@@ -93,6 +93,22 @@ OpenedDatabase OpenDatabase(files::Channels& channels, console::Console& console
     return unread;
   };
 
+  auto ambiguous = [&](const std::string& name, const mapdb::NameLookup& lookup) {
+    console.WriteLine(std::string(texts::kTwoFilesMatch) + name + ": " + lookup.first +
+                      std::string(texts::kTwoFilesAnd) + lookup.second);
+    OpenedDatabase several;
+    several.outcome = OpenOutcome::kAmbiguous;
+    several.missingFile = name;
+    several.firstMatch = lookup.first;
+    several.secondMatch = lookup.second;
+    return several;
+  };
+  using Found = mapdb::NameLookup::Found;
+  if (found.index.found == Found::kSeveral) return ambiguous(indexName, found.index);
+  if (found.coordinates.found == Found::kSeveral) {
+    return ambiguous(coordinateName, found.coordinates);
+  }
+
   try {
     channels.OpenRandom(kIndexChannel, indexPath);
   } catch (const files::FileFailure& failure) {

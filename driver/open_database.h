@@ -20,6 +20,7 @@ constexpr int kCoordinateChannel = 3;
 enum class OpenOutcome {
   kOpened,
   kMissing,     // "FILE NOT FOUND: " and the file's name were written
+  kAmbiguous,   // two files match a name ignoring case: both were named
   kUnreadable,  // a file does not hold its header or corners: the reason
                 // and "RETURNING TO ALLOW RE-ENTRY." were written
   kKindUntold,  // the index does not tell the kind, and none was given
@@ -35,7 +36,8 @@ struct UntoldKind {
 struct OpenedDatabase {
   OpenOutcome outcome = OpenOutcome::kMissing;
   std::optional<mapdb::Database> database;  // kOpened: its header read
-  std::string missingFile;                   // kMissing: the name shown
+  std::string missingFile;                   // kMissing, kAmbiguous: the name shown
+  std::string firstMatch, secondMatch;       // kAmbiguous: the two files
   mapdb::HeaderStatus problem = mapdb::HeaderStatus::kRead;  // kUnreadable: why
 };
 

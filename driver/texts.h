@@ -30,6 +30,10 @@ constexpr TitleLine kTitleLines[] = {
 // The database and its kind.
 constexpr std::string_view kDatabasePrompt = "ENTER DORVA DATA BASE NAME: ";
 constexpr std::string_view kNotFound = "FILE NOT FOUND: ";
+// Two files whose names equal the one looked for ignoring case: neither is
+// guessed ("TWO FILES MATCH ROADS.NDX: roads.ndx AND Roads.NDX").
+constexpr std::string_view kTwoFilesMatch = "TWO FILES MATCH ";
+constexpr std::string_view kTwoFilesAnd = " AND ";
 constexpr std::string_view kKindPrompt = "IS THIS A GEODETIC OR CARTESIAN DATA BASE?(G/C): ";
 constexpr std::string_view kInvalidKind = "INVALID RESPONSE-USE G OR C";
 constexpr std::string_view kReturningForReentry = "RETURNING TO ALLOW RE-ENTRY.";

@@ -2,10 +2,11 @@
 // Input, as for fuzz_database: one byte of choices, two bytes giving the
 // length of the index file, the index file, then the coordinate file. The
 // choices pick the KIND open option, a projection-parameter file (or none),
-// and whether the index or the coordinate file is opened. Every feature of
-// every layer is read, counted against GetFeatureCount, checked against the
-// extent, and fetched again by its FID; every layer's damage figures are the
-// dataset's.
+// and whether the index or the coordinate file is opened, or their folder
+// as a shelf of one database. Every feature of every layer is read,
+// counted against GetFeatureCount, checked against the extent, and fetched
+// again by its FID; every layer's damage figures are the dataset's; a
+// shelf's catalog holds its one database.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -29,6 +30,9 @@ using quintaro::fuzz::Require;
 constexpr const char* kIndex = "/vsimem/fuzz_gdal/DB.NDX";
 constexpr const char* kCoordinates = "/vsimem/fuzz_gdal/db.lsf";
 constexpr const char* kParameters = "/vsimem/fuzz_gdal/DB.prj";
+constexpr const char* kFolder = "/vsimem/fuzz_gdal";
+constexpr std::uint8_t kOpenFolder = 0x40;
+constexpr std::uint8_t kOpenCoordinates = 0x80;
 
 // Parameter files of several codes, usable and refused; 0 is none.
 constexpr const char* kParameterFiles[] = {
@@ -50,7 +54,8 @@ void Put(const char* path, const std::uint8_t* bytes, std::size_t size) {
   VSIFCloseL(VSIFileFromMemBuffer(path, copy, size, TRUE));
 }
 
-void CheckLayer(OGRLayer* layer) {
+// `geometries`: every feature has one (the catalog's need not).
+void CheckLayer(OGRLayer* layer, bool geometries = true) {
   OGREnvelope extent;
   const bool haveExtent = layer->GetExtent(&extent, TRUE) == OGRERR_NONE;
   GIntBig read = 0;
@@ -60,17 +65,18 @@ void CheckLayer(OGRLayer* layer) {
   for (OGRFeatureUniquePtr feature(layer->GetNextFeature()); feature;
        feature.reset(layer->GetNextFeature())) {
     ++read;
+    Require(feature->GetFID() > lastFid, "FIDs out of order");
+    if (firstFid == OGRNullFID) firstFid = feature->GetFID();
+    lastFid = feature->GetFID();
     const OGRGeometry* geometry = feature->GetGeometryRef();
-    Require(geometry != nullptr, "a feature without a geometry");
+    Require(geometry != nullptr || !geometries, "a feature without a geometry");
+    if (geometry == nullptr) continue;
     OGREnvelope own;
     geometry->getEnvelope(&own);
     Require(std::isfinite(own.MinX) && std::isfinite(own.MaxX) && std::isfinite(own.MinY) &&
                 std::isfinite(own.MaxY),
             "a coordinate that is not finite");
     Require(haveExtent && extent.Contains(own), "a feature outside the layer's extent");
-    Require(feature->GetFID() > lastFid, "FIDs out of order");
-    if (firstFid == OGRNullFID) firstFid = feature->GetFID();
-    lastFid = feature->GetFID();
   }
   const GIntBig count = layer->GetFeatureCount(TRUE);
   // A file that fails part way (only /vsimem/ here, which does not) would
@@ -125,10 +131,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.SetNameValue("KIND", (choice & 1) ? "G" : "C");
   if (parameters != nullptr) options.SetNameValue("PARAMETERS", kParameters);
   const char* drivers[] = {"DORVA", nullptr};
-  const char* path = (choice & 0x80) ? kCoordinates : kIndex;
+  const bool shelf = (choice & kOpenFolder) != 0;
+  const char* path = shelf ? kFolder : (choice & kOpenCoordinates) ? kCoordinates : kIndex;
   const GDALDatasetUniquePtr dataset(GDALDataset::Open(
       path, GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, options.List(), nullptr));
-  if (dataset != nullptr) {
+  if (dataset != nullptr && shelf) {
+    Require(dataset->GetLayerCount() == 6, "not the catalog and five layers");
+    Require(dataset->GetLayer(0)->GetFeatureCount(TRUE) == 1, "not one database in the catalog");
+    CheckLayer(dataset->GetLayer(0), false);
+    for (int i = 1; i < dataset->GetLayerCount(); ++i) CheckLayer(dataset->GetLayer(i));
+  } else if (dataset != nullptr) {
     Require(dataset->GetLayerCount() == 5, "not five layers");
     for (int i = 0; i < dataset->GetLayerCount(); ++i) CheckLayer(dataset->GetLayer(i));
     CheckFigures(*dataset);

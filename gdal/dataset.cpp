@@ -28,10 +28,11 @@ Dataset::~Dataset() {
   for (auto& layer : layers_) layer.reset();
 }
 
-bool Dataset::Load(GDALOpenInfo* info, const DatabasePair& pair) {
+bool Dataset::Load(const char* description, CSLConstList options, const DatabasePair& pair,
+                   const LoadedParameters* loaded) {
   files_.indexPath = pair.indexPath;
   files_.coordinatePath = pair.coordinatePath;
-  SetDescription(info->pszFilename);
+  SetDescription(description);
 
   // The header through a reader of the dataset's own, the kind chosen
   // between its index header and the rest.
@@ -39,15 +40,20 @@ bool Dataset::Load(GDALOpenInfo* info, const DatabasePair& pair) {
     VsiDatabase reader(files_, damageWarnings_);
     mapdb::IndexHeader index;
     if (!Readable(reader.OpenIndex(index))) return false;
-    if (!ChooseKind(info, index.Kind())) return false;
+    if (!ChooseKind(options, index.Kind())) return false;
     if (!Readable(reader.ReadHeader())) return false;
     header_ = reader.Database().Header();
     indexItems_ = reader.Database().IndexItems();
     WarnIndexEnds(reader.Database());
   }
 
-  const char* parameters = CSLFetchNameValue(info->papszOpenOptions, kParametersOption);
-  if (parameters != nullptr) {
+  const char* parameters = CSLFetchNameValue(options, kParametersOption);
+  if (loaded != nullptr && files_.kind == mapdb::DatabaseKind::kGeodetic) {
+    // Read and checked by an earlier open of the same files.
+    srs_ = Hold(loaded->srs.get());
+    files_.parameters = loaded->parameters;
+    parametersPath_ = loaded->path;
+  } else if (parameters != nullptr) {
     if (files_.kind == mapdb::DatabaseKind::kGeodetic) {
       if (!LoadParameters(parameters)) return false;
     } else {
@@ -87,8 +93,8 @@ bool Dataset::Readable(mapdb::HeaderStatus status) const {
   return false;
 }
 
-bool Dataset::ChooseKind(GDALOpenInfo* info, std::optional<mapdb::DatabaseKind> told) {
-  const char* option = CSLFetchNameValue(info->papszOpenOptions, kKindOption);
+bool Dataset::ChooseKind(CSLConstList options, std::optional<mapdb::DatabaseKind> told) {
+  const char* option = CSLFetchNameValue(options, kKindOption);
   std::optional<mapdb::DatabaseKind> asked;
   if (option != nullptr) {
     const std::string upper = format::UpperAscii(option);

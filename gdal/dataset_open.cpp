@@ -1,7 +1,8 @@
 // Which names the DORVA driver takes (Identify) and the open of one
 // (Open): the pair of files found, or a message that says why there is
 // none to read: a file that is a folder, a missing or doubled partner, a
-// request for update access.
+// request for update access. A shelf's member opens its pair of files
+// found already (OpenFiles).
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -99,8 +100,24 @@ GDALDataset* Dataset::Open(GDALOpenInfo* info) {
   }
   if (FolderNamed({&lookup.pair.indexPath, &lookup.pair.coordinatePath})) return nullptr;
   std::unique_ptr<Dataset> dataset(new Dataset());
-  if (!dataset->Load(info, lookup.pair)) return nullptr;
+  if (!dataset->Load(info->pszFilename, info->papszOpenOptions, lookup.pair, nullptr)) {
+    return nullptr;
+  }
   return dataset.release();
+}
+
+Dataset* Dataset::OpenFiles(const std::string& description, const DatabasePair& pair,
+                            CSLConstList options, const LoadedParameters* loaded,
+                            VsiFilePool* pool) {
+  std::unique_ptr<Dataset> dataset(new Dataset());
+  dataset->files_.pool = pool;
+  if (!dataset->Load(description.c_str(), options, pair, loaded)) return nullptr;
+  return dataset.release();
+}
+
+std::optional<LoadedParameters> Dataset::Parameters() const {
+  if (!files_.parameters) return std::nullopt;
+  return LoadedParameters{*files_.parameters, Hold(srs_.get()), parametersPath_};
 }
 
 }  // namespace quintaro::gdal

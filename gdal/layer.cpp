@@ -34,19 +34,23 @@ void AddField(OGRFeatureDefn* defn, const char* name, OGRFieldType type) {
 
 }  // namespace
 
+void DefineLayer(OGRFeatureDefn* defn, LayerKind kind) {
+  defn->SetGeomType(GeometryType(kind));
+  AddField(defn, "item", OFTInteger);
+  AddField(defn, "type_code", OFTReal);
+  AddField(defn, "item_value", OFTReal);
+  AddField(defn, "point_count", OFTInteger);
+  if (IsPointLayer(kind)) AddField(defn, "point", OFTInteger);
+}
+
 Layer::Layer(Dataset& dataset, LayerKind kind, OGRSpatialReference* srs)
     : dataset_(dataset),
       kind_(kind),
       defn_(Hold(new OGRFeatureDefn(kLayerNames[static_cast<int>(kind)]))),
       srs_(Hold(srs)) {
   SetDescription(defn_->GetName());
-  defn_->SetGeomType(GeometryType(kind));
+  DefineLayer(defn_.get(), kind);
   if (srs_ != nullptr) defn_->GetGeomFieldDefn(0)->SetSpatialRef(srs_.get());
-  AddField(defn_.get(), "item", OFTInteger);
-  AddField(defn_.get(), "type_code", OFTReal);
-  AddField(defn_.get(), "item_value", OFTReal);
-  AddField(defn_.get(), "point_count", OFTInteger);
-  if (IsPointLayer(kind)) AddField(defn_.get(), "point", OFTInteger);
   SetLayerMetadata(*this, dataset.Header(), dataset.IndexItems());
 }
 

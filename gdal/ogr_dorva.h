@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "gdal/capped_warnings.h"
 #include "gdal/database_pair.h"
@@ -32,6 +33,19 @@ struct LayerSummary {
 };
 
 class Dataset;
+class VsiFilePool;
+
+// The geometry type and the fields of a layer, appended to `defn`.
+void DefineLayer(OGRFeatureDefn* defn, LayerKind kind);
+
+// The projection parameters of an open database and their coordinate
+// system, for a later open of the same files, which takes them without
+// reading and checking the parameter file again.
+struct LoadedParameters {
+  projlib::ProjectionParameters parameters;
+  Held<OGRSpatialReference> srs;
+  std::string path;  // as given
+};
 
 class Layer final : public OGRLayer, public OGRGetNextFeatureThroughRaw<Layer> {
   DEFINE_GET_NEXT_FEATURE_THROUGH_RAW(Layer)
@@ -77,6 +91,13 @@ class Dataset final : public GDALDataset {
  public:
   static int Identify(GDALOpenInfo* info);
   static GDALDataset* Open(GDALOpenInfo* info);
+  // The database of two files found already, opened as Open opens it with
+  // `options` as its open options (a shelf's member). `loaded`, when not
+  // null, are the parameters an earlier open of the same files read; its
+  // files are read through `pool` when not null. nullptr after a CPLError.
+  static Dataset* OpenFiles(const std::string& description, const DatabasePair& pair,
+                            CSLConstList options, const LoadedParameters* loaded,
+                            VsiFilePool* pool);
 
   ~Dataset() override;
   int GetLayerCount() override { return kLayerCount; }
@@ -88,6 +109,9 @@ class Dataset final : public GDALDataset {
   // The index and coordinate files as found, and the parameter file when
   // one was given.
   char** GetFileList() override;
+
+  // The parameters it projects with, for OpenFiles; nullopt without.
+  std::optional<LoadedParameters> Parameters() const;
 
   // A reader of its own for a layer, opened; nullptr on a failure.
   std::unique_ptr<VsiDatabase> NewReader() const;
@@ -107,8 +131,9 @@ class Dataset final : public GDALDataset {
 
  private:
   Dataset() = default;
-  bool Load(GDALOpenInfo* info, const DatabasePair& pair);
-  bool ChooseKind(GDALOpenInfo* info, std::optional<mapdb::DatabaseKind> told);
+  bool Load(const char* description, CSLConstList options, const DatabasePair& pair,
+            const LoadedParameters* loaded);
+  bool ChooseKind(CSLConstList options, std::optional<mapdb::DatabaseKind> told);
   // true for a header read; otherwise false, after a CPLError that names
   // the file and what it does not hold.
   bool Readable(mapdb::HeaderStatus status) const;

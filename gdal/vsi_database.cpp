@@ -18,7 +18,8 @@ constexpr std::int64_t kLastItemNumber = std::numeric_limits<std::int32_t>::max(
 }  // namespace
 
 mapdb::HeaderStatus VsiDatabase::OpenIndex(mapdb::IndexHeader& out) {
-  if (!indexFile_.Open(files_.indexPath) || !coordinateFile_.Open(files_.coordinatePath)) {
+  if (!indexFile_.Open(files_.indexPath, files_.pool) ||
+      !coordinateFile_.Open(files_.coordinatePath, files_.pool)) {
     return mapdb::HeaderStatus::kReadFailed;
   }
   mapdb::Opened<mapdb::DatabaseIndex> opened =

@@ -26,6 +26,8 @@
 
 namespace quintaro::gdal {
 
+class VsiFilePool;
+
 // The subjects of the damage warnings (CappedWarnings), which share one cap.
 enum DamageWarning : int {
   kIndexEndsWarning = 1,
@@ -39,6 +41,8 @@ struct DatabaseFiles {
   mapdb::DatabaseKind kind = mapdb::DatabaseKind::kCartesian;  // once chosen
   // Geodetic points are projected with these when set.
   std::optional<projlib::ProjectionParameters> parameters;
+  // When set, the files are opened through it (a shelf bounds its open files).
+  VsiFilePool* pool = nullptr;
 };
 
 class VsiDatabase {

@@ -4,6 +4,7 @@
 #include "cpl_error.h"
 #include "cpl_vsi_error.h"
 #include "gdal/printable.h"
+#include "gdal/vsi_file_pool.h"
 
 namespace quintaro::gdal {
 
@@ -26,23 +27,32 @@ std::string WithReason(const std::string& text, const std::string& reason) {
 }
 
 VsiRecords::~VsiRecords() {
+  if (pool_ != nullptr) pool_->Forget(*this);
   if (file_ != nullptr) VSIFCloseL(file_);
 }
 
-bool VsiRecords::Open(const std::string& path) {
+bool VsiRecords::Open(const std::string& path, VsiFilePool* pool) {
   path_ = path;
-  std::string reason;
-  file_ = OpenForReading(path, reason);
+  pool_ = pool;
+  return Ready();
+}
+
+bool VsiRecords::Ready() {
+  if (pool_ != nullptr) return pool_->Use(*this);
   if (file_ == nullptr) {
-    CPLError(CE_Failure, CPLE_OpenFailed, "DORVA: %s",
-             WithReason("cannot open " + PrintableName(path), reason).c_str());
-    return false;
+    std::string reason;
+    file_ = OpenForReading(path_, reason);
+    if (file_ == nullptr) {
+      CPLError(CE_Failure, CPLE_OpenFailed, "DORVA: %s",
+               WithReason("cannot open " + PrintableName(path_), reason).c_str());
+      return false;
+    }
   }
   return true;
 }
 
 std::optional<std::uint64_t> VsiRecords::Size() {
-  if (file_ == nullptr || VSIFSeekL(file_, 0, SEEK_END) != 0) {
+  if (!Ready() || VSIFSeekL(file_, 0, SEEK_END) != 0) {
     CPLError(CE_Failure, CPLE_FileIO, "DORVA: cannot read %s", path_.c_str());
     return std::nullopt;
   }
@@ -50,7 +60,7 @@ std::optional<std::uint64_t> VsiRecords::Size() {
 }
 
 std::optional<std::size_t> VsiRecords::Read(std::uint64_t offset, std::span<std::uint8_t> out) {
-  if (file_ == nullptr || VSIFSeekL(file_, offset, SEEK_SET) != 0) {
+  if (!Ready() || VSIFSeekL(file_, offset, SEEK_SET) != 0) {
     CPLError(CE_Failure, CPLE_FileIO, "DORVA: cannot read %s at byte %llu", path_.c_str(),
              static_cast<unsigned long long>(offset));
     return std::nullopt;

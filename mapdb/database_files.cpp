@@ -51,10 +51,17 @@ std::string PartnerName(std::string_view fileName) {
 
 NameMatches MatchIgnoringCase(std::string_view name, std::span<const std::string> entries) {
   NameMatches matches;
+  // The first two in byte order, whatever order the folder lists them in,
+  // so that what is said of them is the same on every file system.
   for (const std::string& entry : entries) {
     if (!EqualIgnoringCase(entry, name)) continue;
-    if (matches.count == 0) matches.first = entry;
-    if (matches.count == 1) matches.second = entry;
+    const std::string_view e = entry;
+    if (matches.count == 0 || e < matches.first) {
+      matches.second = matches.first;
+      matches.first = e;
+    } else if (matches.count == 1 || e < matches.second) {
+      matches.second = e;
+    }
     ++matches.count;
   }
   return matches;

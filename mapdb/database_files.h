@@ -42,7 +42,7 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b);
 // The entries of a listing that equal `name` ignoring case.
 struct NameMatches {
   int count = 0;
-  std::string_view first;   // the first of them in the listing's order
+  std::string_view first;   // the first of them in byte order
   std::string_view second;  // the second, when there are several
 };
 NameMatches MatchIgnoringCase(std::string_view name, std::span<const std::string> entries);

@@ -234,10 +234,13 @@ TEST(OpenDatabase, TwoCandidatesAreNotGuessedBetween) {
   WriteFileBytes(dir / "Roads.NDX", "");
   files::Channels channels;
   ChannelDatabase db(channels);
-  // "roads.NDX" and "Roads.NDX" both match ROADS.NDX.
+  // "roads.NDX" and "Roads.NDX" both match ROADS.NDX: both are named, as
+  // --check and the GDAL driver name them, and neither is opened.
   const Opened opened = Open(channels, db, dir / "ROADS");
   EXPECT_EQ(opened.kind, std::nullopt);
-  EXPECT_EQ(opened.transcript, "FILE NOT FOUND: " + (dir / "ROADS.NDX") + "\n");
+  EXPECT_EQ(opened.transcript, "TWO FILES MATCH " + (dir / "ROADS.NDX") + ": " +
+                                   (dir / "Roads.NDX") + " AND " + (dir / "roads.NDX") + "\n");
+  EXPECT_FALSE(channels.IsOpen(kIndexChannel));
 }
 
 TEST(OpenDatabase, OtherOpenFailuresStopTheRun) {

@@ -32,13 +32,19 @@ fi
 
 failed=0
 short_item='fewer than the 2 of a line string: it is left out of the'
+shelf_systems='the databases of the shelf are in [0-9]+ coordinate systems'
+shelf_cartesian='Cartesian database of the shelf \(CARTE\) has no known coordinate system'
+expected_warnings="$short_item|$shelf_systems|$shelf_cartesian"
+# The virtual-file test's copy, opened without -oo LAYOUT=PER_DATABASE.
+expected_report='^$'
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+scratch=$(mktemp -d)
+trap 'rm -rf "$log" "$scratch"' EXIT
 check() {
     "$program" -ro "$@" >"$log" 2>&1
     rc=$?
-    if [ "$rc" -ne 0 ] || grep -qE '^(ERROR|WARNING)' "$log" ||
-        grep -E '^Warning [0-9]+:' "$log" | grep -qv "$short_item"; then
+    if [ "$rc" -ne 0 ] || grep -E '^(ERROR|WARNING)' "$log" | grep -qvE "$expected_report" ||
+        grep -E '^Warning [0-9]+:' "$log" | grep -qvE "$expected_warnings"; then
         echo "FAIL (exit $rc): test_ogrsf -ro $*"
         grep -E 'ERROR|WARNING|FAIL|Warning' "$log" | head -20
         failed=1
@@ -57,4 +63,14 @@ for ndx in samples/*.NDX; do
     [ -f "$prj" ] && check "$ndx" -oo "PARAMETERS=$prj"
 done
 [ "$found" -eq 1 ] || { echo "FAIL: no samples/*.NDX"; exit 1; }
+
+check samples
+check samples -oo TARGET_SRS=EPSG:4326
+check DORVA:samples -oo LAYOUT=MERGED
+mkdir -p "$scratch/shelf/sub" && cp samples/CARTE.* samples/GEOTM.* "$scratch/shelf/" &&
+    cp samples/GEOLCC.* "$scratch/shelf/sub/" || exit 1
+check "$scratch/shelf" -oo RECURSIVE=YES
+expected_report='^WARNING: /vsimem dataset reports 6 layers where as base dataset reports [0-9]+ layers\.$'
+check samples -oo LAYOUT=PER_DATABASE
+check "$scratch/shelf" -oo LAYOUT=PER_DATABASE -oo RECURSIVE=YES
 exit "$failed"

@@ -321,3 +321,105 @@ def test_qgis_shows_the_damage_of_a_cut_database_in_each_layer_s_metadata(
             "Damaged: ITEM_COUNT=11, INDEX_ITEMS=4, DAMAGED_ITEMS=4, MISSING_POINTS=9, "
             "IMPLAUSIBLE_POINTS=0"), name
         assert description in layer["html"], name
+
+# A shelf: a map series of geodetic and Cartesian sheets, one geodetic sheet
+# damaged (its coordinate file cut inside an item), one unreadable (its
+# index cut inside its header).
+SHELF_SHEETS = 12
+DAMAGED_SHEET, UNREADABLE_SHEET = "S00004", "S00008"
+STATUS_RGB = {"clean": (0x1a, 0x98, 0x50), "damaged": (0xf4, 0x6d, 0x43)}
+COLOUR_TOLERANCE = 8
+
+
+@pytest.fixture(scope="module")
+def shelf(tmp_path_factory, make_dorva):
+    folder = tmp_path_factory.mktemp("series") / "shelf"
+    folder.mkdir()
+    dorva_support.run([make_dorva, "--sheets", SHELF_SHEETS, 4, 20, "--parameters",
+                       peers.sample_path("GEOTM", "prj"), folder])
+    with open(folder / (DAMAGED_SHEET + ".LSF"), "r+b") as f:
+        f.truncate(16 * 30)
+    with open(folder / (UNREADABLE_SHEET + ".NDX"), "r+b") as f:
+        f.truncate(10)
+    return folder
+
+
+QGIS_LOADS_A_SHELF = r"""
+import json, sys
+import qgis.core as qgis
+app = qgis.QgsApplication([], False)
+app.initQgis()
+log = []
+qgis.QgsApplication.messageLog().messageReceived.connect(
+    lambda text, tag, level: log.append([tag, text, int(level)]))
+shelf = sys.argv[1]
+got = {}
+for name in ("catalog", "lines"):
+    layer = qgis.QgsVectorLayer(shelf + "|layername=" + name, name, "ogr")
+    got[name] = {"valid": layer.isValid(), "count": layer.featureCount(),
+                 "fields": [f.name() for f in layer.fields()],
+                 "rows": [{k: (v if isinstance(v, (int, float, str)) else None)
+                           for k, v in zip([f.name() for f in layer.fields()], f.attributes())}
+                          for f in layer.getFeatures()]}
+    del layer
+got["log"] = log
+print(json.dumps(got))
+app.exitQgis()
+"""
+
+
+def test_qgis_loads_the_catalog_and_a_merged_layer_of_a_shelf(gdal, plugin_dir, shelf):
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", GDAL_DRIVER_PATH=str(plugin_dir))
+    run = subprocess.run([sys.executable, "-c", QGIS_LOADS_A_SHELF, str(shelf)],
+                         capture_output=True, text=True, env=env, check=False)
+    assert run.returncode == 0, run.stdout + run.stderr
+    got = json.loads(run.stdout.splitlines()[-1])
+    gdal.PushErrorHandler("CPLQuietErrorHandler")
+    try:
+        dataset = gdal.OpenEx(str(shelf), gdal.OF_VECTOR)
+        catalog = [f.items() for f in dataset.GetLayer(0)]
+        lines = [f.items() for f in dataset.GetLayerByName("lines")]
+    finally:
+        gdal.PopErrorHandler()
+    assert got["catalog"]["valid"] and got["lines"]["valid"]
+    assert got["catalog"]["count"] == SHELF_SHEETS
+    assert [r["database"] for r in got["catalog"]["rows"]] == [c["database"] for c in catalog]
+    assert [r["status"] for r in got["catalog"]["rows"]] == [c["status"] for c in catalog]
+    assert got["lines"]["count"] == len(lines)
+    assert got["lines"]["fields"] == ["database", "item", "type_code", "item_value",
+                                      "point_count"]
+    assert sorted(r["database"] for r in got["lines"]["rows"]) == \
+        sorted(l["database"] for l in lines)
+    # Read access only: no error in QGIS's log for the update it tries first.
+    assert not [entry for entry in got["log"] if entry[2] >= 2], got["log"]
+
+
+def test_render_map_of_a_shelf_puts_the_status_colours_at_the_footprints_centres(
+        gdal, plugin_dir, shelf, tmp_path):
+    report = tmp_path / "report.json"
+    run = run_render_map(shelf, tmp_path, extra=["--report", str(report)],
+                         env_changes={"GDAL_DRIVER_PATH": str(plugin_dir)})
+    assert run.returncode == 0, "render-map failed:\n%s%s" % (run.stdout, run.stderr)
+    with open(report, encoding="utf-8") as f:
+        got = json.load(f)
+    assert got["shelf"] and got["map"]["crs"] == "OGC:CRS84"
+    assert [l["name"] for l in got["layers"]] == ["lines", "catalog"]
+    x0, y0, x1, y1 = got["map"]["extent"]
+    picture = gdal.Open(str(tmp_path / "map.png"))
+    width, height = picture.RasterXSize, picture.RasterYSize
+    gdal.PushErrorHandler("CPLQuietErrorHandler")
+    try:
+        dataset = gdal.OpenEx(str(shelf), gdal.OF_VECTOR)
+        footprints = [(f["database"], f["status"], f.GetGeometryRef().Centroid().GetPoint_2D())
+                      for f in dataset.GetLayer(0) if f.GetGeometryRef() is not None]
+    finally:
+        gdal.PopErrorHandler()
+    statuses = {name: status for name, status, _ in footprints}
+    assert statuses[DAMAGED_SHEET] == "damaged" and UNREADABLE_SHEET not in statuses
+    assert len(footprints) == SHELF_SHEETS // 2 - 1
+    for name, status, (lon, lat) in footprints:
+        column = int((lon - x0) / (x1 - x0) * width)
+        row = int((y1 - lat) / (y1 - y0) * height)
+        rgb = tuple(picture.GetRasterBand(b).ReadRaster(column, row, 1, 1)[0] for b in (1, 2, 3))
+        assert all(abs(a - b) <= COLOUR_TOLERANCE for a, b in zip(rgb, STATUS_RGB[status])), \
+            (name, status, rgb)

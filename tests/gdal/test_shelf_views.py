@@ -158,7 +158,7 @@ CASES = [
          coordinates=b"Mixed.LSF"),
     Case("case-duplicate", case_duplicate, b"DUP", status="ambiguous",
          reason="DUP.NDX and {dir}/dup.ndx are both the index file of {dir}/DUP", typed=b"Dup",
-         converter_says=("FILE NOT FOUND: Dup.NDX",), gdal_opens=False,
+         converter_says=("TWO FILES MATCH Dup.NDX: DUP.NDX AND dup.ndx",), gdal_opens=False,
          gdal_says="Dup.NDX ignoring case, "),
     Case("folder-named-like-a-database", folder_named_like_a_database, b"FOLD",
          status="unreadable", reason="FOLD.NDX is a folder, not a file", converter_status=1,

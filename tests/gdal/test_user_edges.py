@@ -253,7 +253,9 @@ def test_a_database_opens_by_its_own_name(gdal, tmp_path, given):
 @pytest.mark.parametrize("given", ["", "NOPE"])
 def test_a_folder_or_a_name_that_is_no_database_gets_gdal_s_own_message(
         gdal, tmp_path, given):
+    # A folder holding no pair of files is no shelf either.
     copy_database(tmp_path)
+    (tmp_path / "GEOTM.LSF").unlink()
     with pytest.raises(RuntimeError) as raised:
         opened(gdal, tmp_path / given if given else tmp_path)
     assert "DORVA" not in str(raised.value)

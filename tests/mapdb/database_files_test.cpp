@@ -90,8 +90,9 @@ TEST(FindName, AsGivenElseTheOneEntryEqualIgnoringCase) {
         << c.name;
   }
   const NameLookup twins = FindName(folder, "TWIN.LSF");
-  EXPECT_EQ(twins.first, "D/twin.lsf");
-  EXPECT_EQ(twins.second, "D/TWIN.lsf");
+  // In byte order, whatever the listing's order.
+  EXPECT_EQ(twins.first, "D/TWIN.lsf");
+  EXPECT_EQ(twins.second, "D/twin.lsf");
   // A name with a NUL byte equals no entry, not even the one before it.
   EXPECT_EQ(FindName(folder, "roads.ndx" + std::string(1, '\0') + ".DIG").found, Found::kNone);
 }

@@ -13,12 +13,19 @@
 //       S000001, S000002, ...: geodetic and Cartesian in turn, each of three
 //       items (a line of 4 points, a site, a label), for the benchmark of
 //       a check of a whole shelf.
+//   make_dorva --sheets COUNT ITEMS POINTS [--parameters FILE] OUT_DIR
+//       a map series of COUNT such databases in OUT_DIR, S00001 to
+//       S<COUNT>, in one process: odd numbers Cartesian, even ones
+//       geodetic, each on a sheet of its own beside the one before, and
+//       beside every geodetic one a copy of the parameter file FILE as
+//       NAME.prj when it is given.
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "tests/support/dorva_writer.h"
@@ -40,7 +47,8 @@ int Usage() {
       "usage: make_dorva DESCRIPTION OUT/NAME\n"
       "       make_dorva --geodetic-lines ITEMS POINTS [--center LON LAT] OUT/NAME\n"
       "       make_dorva --cartesian-lines ITEMS POINTS [--center X Y] OUT/NAME\n"
-      "       make_dorva --shelf COUNT OUT\n",
+      "       make_dorva --shelf COUNT OUT\n"
+      "       make_dorva --sheets COUNT ITEMS POINTS [--parameters FILE] OUT_DIR\n",
       stderr);
   return kExitUsage;
 }
@@ -118,6 +126,54 @@ int WriteShelf(const char* countText, const std::string& folder) {
   return 0;
 }
 
+// The sheets of a generated series: geodetic ones a degree apart in a band
+// of kGeodeticColumns around 105 W (where the transverse Mercator of the
+// benchmarks' parameter file holds), Cartesian ones side by side.
+constexpr long long kGeodeticColumns = 5;
+constexpr long long kGeodeticRows = 40;
+constexpr double kFirstLongitude = -107.0;
+constexpr double kFirstLatitude = 20.0;
+constexpr long long kCartesianColumns = 100;
+constexpr double kCartesianStep = 2 * kCartesianHalfSide;
+
+int WriteSheets(long long count, long long items, long long points, const std::string& parameters,
+               const std::string& folder) {
+  std::string parameterText;
+  if (!parameters.empty()) {
+    std::ifstream in(parameters, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "make_dorva: cannot read %s\n", parameters.c_str());
+      return 1;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    parameterText = text.str();
+  }
+  for (long long i = 1; i <= count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "S%05lld", i);
+    const std::string base = folder + "/" + name;
+    const bool geodetic = i % 2 == 0;
+    const long long sheet = (i - 1) / 2;
+    if (geodetic) {
+      const double lon = kFirstLongitude + static_cast<double>(sheet % kGeodeticColumns);
+      const double lat =
+          kFirstLatitude + static_cast<double>((sheet / kGeodeticColumns) % kGeodeticRows);
+      WriteLines(true, items, points, lon, lat, base);
+      if (!parameterText.empty()) {
+        std::ofstream out(base + ".prj", std::ios::binary);
+        out << parameterText;
+        if (!out) throw std::runtime_error("cannot write " + base + ".prj");
+      }
+    } else {
+      const double x = 500000.0 + kCartesianStep * static_cast<double>(sheet % kCartesianColumns);
+      const double y = 4000000.0 + kCartesianStep * static_cast<double>(sheet / kCartesianColumns);
+      WriteLines(false, items, points, x, y, base);
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,6 +196,22 @@ int main(int argc, char** argv) {
       }
       WriteLines(geodetic, items, points, centre1, centre2, argv[argc - 1]);
       return 0;
+    }
+    if (first == "--sheets") {
+      long long count = 0;
+      long long items = 0;
+      long long points = 0;
+      std::string parameters;
+      if (argc != 6 && argc != 8) return Usage();
+      if (!ParseCount(argv[2], count) || !ParseCount(argv[3], items) ||
+          !ParseCount(argv[4], points)) {
+        return Usage();
+      }
+      if (argc == 8) {
+        if (std::string(argv[5]) != "--parameters") return Usage();
+        parameters = argv[6];
+      }
+      return WriteSheets(count, items, points, parameters, argv[argc - 1]);
     }
     if (argc != 3 || first.empty() || first[0] == '-') return Usage();
     std::ifstream in(argv[1], std::ios::binary);
