@@ -235,9 +235,36 @@ std::string JsonLine::Dump(const Json& value) {
   return line;
 }
 
+std::optional<std::size_t> JsonLine::PlaceholderIndex(const std::string& text) const {
+  const std::size_t marks = 2 * kPlaceholderMark.size();
+  if (text.size() <= marks || text.compare(0, kPlaceholderMark.size(), kPlaceholderMark) != 0 ||
+      text.compare(text.size() - kPlaceholderMark.size(), kPlaceholderMark.size(),
+                   kPlaceholderMark) != 0) {
+    return std::nullopt;
+  }
+  std::size_t index = 0;
+  for (std::size_t i = kPlaceholderMark.size(); i < text.size() - kPlaceholderMark.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    index = index * 10 + static_cast<std::size_t>(text[i] - '0');
+  }
+  if (index >= ends_.size()) return std::nullopt;
+  return index;
+}
+
 void JsonLine::AppendDump(const Json& value, std::string& out) {
+  // A placeholder on its own is its text.
+  if (value.is_string()) {
+    const std::optional<std::size_t> index =
+        PlaceholderIndex(value.get_ref<const std::string&>());
+    if (index) {
+      out += Text(*index);
+      return;
+    }
+  }
   const std::size_t start = out.size();
   serializer_->Dump(value, out);
+  // A number, a truth value or null holds no mark.
+  if (value.is_primitive() && !value.is_string()) return;
   // One pass over the library's text: each mark found starts a
   // placeholder, "\uE000N\uE000" with its quotes, or is a fault. A line
   // without a placeholder stands as the library wrote it; one with them is

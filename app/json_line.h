@@ -31,6 +31,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,9 @@ class JsonLine {
   class Serializer;
   // The placeholder of the text just appended to texts_, into `slot`.
   void SetPlaceholder(Json& slot);
+  // The number of the placeholder that `text` is, when it is one of this
+  // line's.
+  std::optional<std::size_t> PlaceholderIndex(const std::string& text) const;
   // The text of placeholder `index`.
   std::string_view Text(std::size_t index) const;
 

@@ -127,6 +127,15 @@ TEST(JsonLine, LinesAppendedOneAfterAnother) {
   out += '\n';
   line.AppendDump(Json::array({line.Real(2.5f), 7}), out);
   EXPECT_EQ(out, "before [\"CAF\\udc84\",1.5]\n[2.5,7]");
+  // Values on their own, as a frame appends them (app/json_frame.h).
+  line.Clear();
+  out.clear();
+  for (const Json& value : {line.Bytes("CAF\x84"), line.Real(1e30f), Json("plain"), Json(3),
+                            Json(nullptr), line.Bytes("\xEE\x80\x80")}) {
+    line.AppendDump(value, out);
+    out += ' ';
+  }
+  EXPECT_EQ(out, "\"CAF\\udc84\" 1e+30 \"plain\" 3 null \"\xEE\x80\x80\" ");
 }
 
 // A string that holds the placeholders' mark is a fault of the program,
@@ -135,6 +144,9 @@ TEST(JsonLine, TheMarkOutsideAPlaceholderIsAFault) {
   JsonLine line;
   EXPECT_THROW(line.Dump(Json::object({{"t", "\xEE\x80\x80" "0\xEE\x80\x80"}})), std::logic_error);
   EXPECT_THROW(line.Dump(Json::object({{"t", "x\xEE\x80\x80"}})), std::logic_error);
+  // On its own too, a placeholder of no placeholder of the line among them.
+  std::string out;
+  EXPECT_THROW(line.AppendDump(Json("\xEE\x80\x80" "0\xEE\x80\x80"), out), std::logic_error);
   // A byte string may hold it: it is written as its own text.
   JsonLine bytes;
   EXPECT_EQ(bytes.Dump(Json::array({bytes.Bytes("\xEE\x80\x80")})), "[\"\xEE\x80\x80\"]");
