@@ -188,7 +188,10 @@ void FolderDatabases::ForEach(const std::function<void(const DatabaseInFolder&)>
                                           : AsGiven(folder_, *coordinates[0]);
       if (coordinateFiles == 1) d.coordinateEntry = at(coordinates[0]);
     }
-    d.parameters = FindParameterFile(group, d.name);
+    // A name whose entries are all index and coordinate files has no
+    // parameter file.
+    const std::size_t databaseFiles = static_cast<std::size_t>(indexFiles + coordinateFiles);
+    if (entries.size() > databaseFiles) d.parameters = FindParameterFile(group, d.name);
     visit(d);
   }
 }

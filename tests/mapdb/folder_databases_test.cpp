@@ -45,7 +45,7 @@ std::vector<DatabaseInFolder> All(FolderDatabases& databases) {
 
 TEST(FolderDatabases, OneDatabaseForEveryNameIgnoringCase) {
   Listing folder({"zeta.lsf", "ROADS.NDX", "mixed.ndx", "Mixed.LSF", "MIXED.PRJ", "dup.ndx",
-                  "DUP.NDX", "DUP.LSF", "LONE.NDX", "orphan.lsf", "ONLY.prj", "README",
+                  "DUP.NDX", "DUP.LSF", "LONE.NDX", "orphan.lsf", "ONLY.prj", "README", "Zeta.par",
                   "roads.lsf.bak", "ROADS.LSF", "two.ndx", "two.lsf", "TWO.LSF"});
   FolderDatabases databases(folder);
   const std::vector<DatabaseInFolder> all = All(databases);
@@ -68,7 +68,8 @@ TEST(FolderDatabases, OneDatabaseForEveryNameIgnoringCase) {
       {"ROADS", Found::kAsGiven, "D/ROADS.NDX", Found::kAsGiven, "D/ROADS.LSF", ""},
       // The index file's partner as given wins over its case twin.
       {"two", Found::kAsGiven, "D/two.ndx", Found::kAsGiven, "D/two.lsf", ""},
-      {"zeta", Found::kNone, "D/zeta.ndx", Found::kAsGiven, "D/zeta.lsf", ""},
+      // A parameter file beside a coordinate file alone.
+      {"zeta", Found::kNone, "D/zeta.ndx", Found::kAsGiven, "D/zeta.lsf", "D/Zeta.par"},
   };
   ASSERT_EQ(all.size(), std::size(want));
   for (std::size_t i = 0; i < all.size(); ++i) {
