@@ -99,8 +99,8 @@ TEST(JsonFrame, AnObjectOfAnotherShapeIsAFault) {
     c.change(object);
     EXPECT_THROW(frame.Append(line, object, out), std::logic_error) << c.what;
   }
-  EXPECT_THROW(JsonFrame(Json::object({{"k\xEE\x80\x80", nullptr}})), std::logic_error);
-  EXPECT_THROW(JsonFrame(Json::array()), std::logic_error);
+  EXPECT_THROW(JsonFrame{Json::object({{"k\xEE\x80\x80", nullptr}})}, std::logic_error);
+  EXPECT_THROW(JsonFrame{Json::array()}, std::logic_error);
 }
 
 }  // namespace
