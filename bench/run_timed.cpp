@@ -1,8 +1,9 @@
-// run_timed COMMAND [ARGUMENT...]: runs the command once, its standard
-// output to /dev/null, and prints its wall time and its processor time
-// (user and system, from wait4) in microseconds: "WALL CPU". Exits with
-// the command's status. For bench/run-shelf-check, where a process's time
-// is what is measured.
+// run_timed [--maxrss] COMMAND [ARGUMENT...]: runs the command once, its
+// standard output to /dev/null, and prints its wall time and its processor
+// time (user and system, from wait4) in microseconds: "WALL CPU"; with
+// --maxrss also its peak resident memory in KiB: "WALL CPU KIB". Exits with
+// the command's status. For the benchmarks where a process's time is what
+// is measured (bench/run-shelf-check, bench/run-whole-conversion).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 extern char** environ;
 
@@ -23,8 +25,11 @@ long long Microseconds(const timeval& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fputs("usage: run_timed COMMAND [ARGUMENT...]\n", stderr);
+  int first = 1;
+  const bool maxrss = argc > 1 && std::strcmp(argv[1], "--maxrss") == 0;
+  if (maxrss) ++first;
+  if (argc <= first) {
+    std::fputs("usage: run_timed [--maxrss] COMMAND [ARGUMENT...]\n", stderr);
     return 2;
   }
   posix_spawn_file_actions_t actions;
@@ -32,8 +37,8 @@ int main(int argc, char** argv) {
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  if (posix_spawn(&pid, argv[1], &actions, nullptr, argv + 1, environ) != 0) {
-    std::perror(argv[1]);
+  if (posix_spawn(&pid, argv[first], &actions, nullptr, argv + first, environ) != 0) {
+    std::perror(argv[first]);
     return 1;
   }
   int status = 0;
@@ -46,6 +51,11 @@ int main(int argc, char** argv) {
   posix_spawn_file_actions_destroy(&actions);
   const long long wall =
       std::chrono::duration_cast<std::chrono::microseconds>(end - start).count();
-  std::printf("%lld %lld\n", wall, Microseconds(usage.ru_utime) + Microseconds(usage.ru_stime));
+  const long long cpu = Microseconds(usage.ru_utime) + Microseconds(usage.ru_stime);
+  if (maxrss) {
+    std::printf("%lld %lld %ld\n", wall, cpu, usage.ru_maxrss);
+  } else {
+    std::printf("%lld %lld\n", wall, cpu);
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }

@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
+#include "cpl_conv.h"
 #include "cpl_error.h"
 #include "gdal/debug_messages.h"
 #include "gdal/printable.h"
@@ -19,20 +21,42 @@ struct TransformationDeleter {
   }
 };
 
+struct CplDeleter {
+  void operator()(char* text) const { CPLFree(text); }
+};
+
+// The declared system's own forward operation, from longitude and latitude
+// in degrees: its PROJ definition as one step after the conversion of the
+// degrees, the operation that GDAL would find from the system's geographic
+// system to it (a projected system's only way from its own base). Given to
+// GDAL as the transformation's operation, GDAL searches no database of
+// coordinate systems for it. nullptr when GDAL cannot write the system as
+// a PROJ definition or instantiate the operation.
+OGRCoordinateTransformation* DeclaredForward(const OGRSpatialReference& srs) {
+  CPLErrorStateBackuper quiet;
+  CPLPushErrorHandler(CPLQuietErrorHandler);
+  char* text = nullptr;
+  const OGRErr exported = srs.exportToProj4(&text);
+  const std::unique_ptr<char, CplDeleter> definition(text);
+  OGRCoordinateTransformation* transformation = nullptr;
+  if (exported == OGRERR_NONE && definition && definition.get()[0] != '\0') {
+    const std::string operation =
+        std::string("+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step ") +
+        definition.get();
+    OGRCoordinateTransformationOptions options;
+    options.SetCoordinateOperation(operation.c_str(), false);
+    transformation = OGRCreateCoordinateTransformation(nullptr, nullptr, options);
+  }
+  CPLPopErrorHandler();
+  return transformation;
+}
+
 }  // namespace
 
 void CheckCornersAgree(const char* database, const projlib::ProjectionParameters& p,
                        const mapdb::DatabaseHeader& header, const OGRSpatialReference& srs) {
-  std::unique_ptr<OGRSpatialReference> geographic(srs.CloneGeogCS());
-  if (!geographic) return;
-  geographic->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-  std::unique_ptr<OGRCoordinateTransformation, TransformationDeleter> transformation;
-  {
-    CPLErrorStateBackuper quiet;
-    CPLPushErrorHandler(CPLQuietErrorHandler);
-    transformation.reset(OGRCreateCoordinateTransformation(geographic.get(), &srs));
-    CPLPopErrorHandler();
-  }
+  std::unique_ptr<OGRCoordinateTransformation, TransformationDeleter> transformation(
+      DeclaredForward(srs));
   const std::string name = PrintableName(database);
   if (!transformation) {
     CPLError(CE_Warning, CPLE_AppDefined,

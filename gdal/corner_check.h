@@ -14,11 +14,14 @@ namespace quintaro::gdal {
 constexpr double kCornerAgreementMetres = 1.0;
 
 // Projects the corners of `header` (latitude, longitude in degrees) with
-// the driver's projection of `p` and, through OGRCreateCoordinateTransformation
-// from the geographic system of `srs` (on its ellipsoid), with `srs`. Gives
-// one CE_Warning naming `database` when a corner differs by more than
+// the driver's projection of `p` and, through a GDAL coordinate
+// transformation from longitude and latitude on the ellipsoid of `srs`,
+// with `srs` (its PROJ definition, the operation from its own geographic
+// system; no database of coordinate systems is searched). Gives one
+// CE_Warning naming `database` when a corner differs by more than
 // kCornerAgreementMetres, with the largest difference, or when GDAL cannot
-// transform a corner that the driver projects.
+// transform a corner that the driver projects, or when it has no
+// transformation to `srs`.
 void CheckCornersAgree(const char* database, const projlib::ProjectionParameters& p,
                        const mapdb::DatabaseHeader& header, const OGRSpatialReference& srs);
 

@@ -17,7 +17,8 @@ std::span<double, kPointBufferSize> FromPointOne(double* values) {
 ItemReader::ItemReader(Database& database, std::int64_t lastItem)
     : database_(database),
       cursor_(database, lastItem),
-      box_(BoxOfCorners(database.Kind(), database.Header().storedCorner)) {}
+      range_(RangeOf(database.Kind(),
+                     BoxOfCorners(database.Kind(), database.Header().storedCorner))) {}
 
 ItemReader::ItemReader(Database& database, projlib::Projection& projection,
                        projlib::Messages& messages, std::int64_t lastItem)
@@ -25,7 +26,8 @@ ItemReader::ItemReader(Database& database, projlib::Projection& projection,
       cursor_(database, lastItem),
       projection_(&projection),
       messages_(&messages),
-      box_(BoxOfCorners(database.Kind(), database.Header().storedCorner)) {}
+      range_(RangeOf(database.Kind(),
+                     BoxOfCorners(database.Kind(), database.Header().storedCorner))) {}
 
 ItemReader::Step ItemReader::Take(std::int64_t item, Step step) {
   item_ = item;
@@ -106,11 +108,7 @@ int ItemReader::ImplausiblePoints() const {
   const bool projected = Projecting();
   const double* x = projected ? stored_->longitude : points_->X + 1;
   const double* y = projected ? stored_->latitude : points_->Y + 1;
-  int count = 0;
-  for (int j = 0; j < loaded_.held; ++j) {
-    if (Implausible(database_.Kind(), box_, x[j], y[j])) ++count;
-  }
-  return count;
+  return CountImplausible(range_, x, y, loaded_.held);
 }
 
 int ItemReader::FirstOutputPoint() const {

@@ -131,7 +131,7 @@ class ItemReader {
   int kept_ = 0;
   int refused_ = 0;
   bool decoded_ = false;  // the held points of the item are decoded
-  CornerBox box_;         // of the stored corners, for ImplausiblePoints
+  PlausibleRange range_;  // of the stored corners, for ImplausiblePoints
   std::unique_ptr<PointBuffer> points_;
   std::unique_ptr<Stored> stored_;
 };

@@ -2,7 +2,11 @@
 #include "mapdb/plausibility.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace quintaro::mapdb {
 
@@ -27,19 +31,66 @@ CornerBox BoxOfCorners(DatabaseKind kind, const CornerValues& storedCorner) {
   return box;
 }
 
-bool Implausible(DatabaseKind kind, const CornerBox& box, double x, double y) {
-  if (!std::isfinite(x) || !std::isfinite(y)) return true;
-  if (kind == DatabaseKind::kGeodetic && std::fabs(y) > kLatitudeLimit) return true;
-  if (!box.bounded) return false;
+PlausibleRange RangeOf(DatabaseKind kind, const CornerBox& box) {
+  constexpr double kNoBound = std::numeric_limits<double>::infinity();
+  PlausibleRange range;
+  range.largestX = std::numeric_limits<double>::max();
+  range.largestY =
+      kind == DatabaseKind::kGeodetic ? kLatitudeLimit : std::numeric_limits<double>::max();
+  range.west = range.south = -kNoBound;
+  range.east = range.north = kNoBound;
+  if (!box.bounded) return range;
   const double width = box.east - box.west;
   const double height = box.north - box.south;
   // Corners that span no width (or no height) tell nothing of where the
   // map's points lie in x (or y).
-  const bool outsideX = width > 0 && (x < box.west - kBoxMargin * width ||
-                                      x > box.east + kBoxMargin * width);
-  const bool outsideY = height > 0 && (y < box.south - kBoxMargin * height ||
-                                       y > box.north + kBoxMargin * height);
-  return outsideX || outsideY;
+  if (width > 0) {
+    range.west = box.west - kBoxMargin * width;
+    range.east = box.east + kBoxMargin * width;
+  }
+  if (height > 0) {
+    range.south = box.south - kBoxMargin * height;
+    range.north = box.north + kBoxMargin * height;
+  }
+  return range;
+}
+
+bool Implausible(DatabaseKind kind, const CornerBox& box, double x, double y) {
+  return Implausible(RangeOf(kind, box), x, y);
+}
+
+int CountImplausible(const PlausibleRange& range, const double* x, const double* y, int n) {
+  // Two points at a time in the lanes of a vector, the same tests as
+  // Implausible: |v| as v without its sign bit, and every comparison false
+  // for a NaN. A lane counts its plausible points (as a real: exact far
+  // beyond any item), each test keeping the lane's one or making it zero.
+  using Pair = double __attribute__((vector_size(16)));
+  using PairBits = std::int64_t __attribute__((vector_size(16)));
+  constexpr std::int64_t kMagnitudeBits = std::numeric_limits<std::int64_t>::max();
+  const Pair largestX = {range.largestX, range.largestX};
+  const Pair largestY = {range.largestY, range.largestY};
+  const Pair west = {range.west, range.west}, east = {range.east, range.east};
+  const Pair south = {range.south, range.south}, north = {range.north, range.north};
+  const Pair one = {1.0, 1.0}, zero = {0.0, 0.0};
+  Pair plausible = zero;
+  int j = 0;
+  for (; j + 2 <= n; j += 2) {
+    Pair xs, ys;
+    std::memcpy(&xs, x + j, sizeof xs);
+    std::memcpy(&ys, y + j, sizeof ys);
+    const Pair absX = std::bit_cast<Pair>(std::bit_cast<PairBits>(xs) & kMagnitudeBits);
+    const Pair absY = std::bit_cast<Pair>(std::bit_cast<PairBits>(ys) & kMagnitudeBits);
+    Pair point = absX <= largestX ? one : zero;
+    point = absY <= largestY ? point : zero;
+    point = xs >= west ? point : zero;
+    point = xs <= east ? point : zero;
+    point = ys >= south ? point : zero;
+    point = ys <= north ? point : zero;
+    plausible += point;
+  }
+  int count = j - static_cast<int>(plausible[0] + plausible[1]);
+  for (; j < n; ++j) count += Implausible(range, x[j], y[j]) ? 1 : 0;
+  return count;
 }
 
 }  // namespace quintaro::mapdb

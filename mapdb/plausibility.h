@@ -11,6 +11,8 @@
 // keeps them before any projection.
 #pragma once
 
+#include <cmath>
+
 #include "mapdb/records.h"
 
 namespace quintaro::mapdb {
@@ -30,8 +32,27 @@ struct CornerBox {
 };
 CornerBox BoxOfCorners(DatabaseKind kind, const CornerValues& storedCorner);
 
-// Whether map point (x, y) of a database of `kind` whose corners span `box`
-// is implausible by the rules above.
+// The rules above for a database of `kind` whose corners span `box`, as
+// bounds made once for any number of points: a point is plausible when
+// |x| <= largestX, |y| <= largestY (a NaN is neither), and x lies within
+// west..east and y within south..north (infinite where the box sets no
+// bound).
+struct PlausibleRange {
+  double largestX = 0, largestY = 0;
+  double west = 0, east = 0, south = 0, north = 0;
+};
+PlausibleRange RangeOf(DatabaseKind kind, const CornerBox& box);
+
+// Whether map point (x, y) is implausible: of a database of `kind` whose
+// corners span `box`, or within `range`. The second form, without a branch,
+// is the one a loop over many points inlines.
 bool Implausible(DatabaseKind kind, const CornerBox& box, double x, double y);
+inline bool Implausible(const PlausibleRange& range, double x, double y) {
+  return !(std::fabs(x) <= range.largestX) | !(std::fabs(y) <= range.largestY) |
+         (x < range.west) | (x > range.east) | (y < range.south) | (y > range.north);
+}
+
+// How many of the n points x[0..n-1], y[0..n-1] are implausible.
+int CountImplausible(const PlausibleRange& range, const double* x, const double* y, int n);
 
 }  // namespace quintaro::mapdb

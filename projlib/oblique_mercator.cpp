@@ -169,10 +169,8 @@ void ForwardBatch(const ProjectionSetup& s, const double* lambda,
   // 1. The sine and cosine pairs of every B dlambda.
   double dlambda[kBatchSize];
   double Bdlambda[kBatchSize] = {};  // (cleared: GCC cannot tell it is filled)
-  for (int i = 0; i < count; ++i) {
-    dlambda[i] = AdjustLongitude(lambda[i] - s.lambda0);
-    Bdlambda[i] = f.B * dlambda[i];
-  }
+  AdjustLongitudes(lambda, s.lambda0, count, dlambda);
+  for (int i = 0; i < count; ++i) Bdlambda[i] = f.B * dlambda[i];
   double V[kBatchSize];
   double c[kBatchSize];
   vectormath::SinCos(Bdlambda, V, c, count);

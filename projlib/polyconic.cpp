@@ -82,11 +82,10 @@ void ForwardBatch(const ProjectionSetup& s, const double* lambda,
   double sinphi[kBatchSize];
   double cosphi[kBatchSize];
   vectormath::SinCos(phi, sinphi, cosphi, count);
+  double dlambda[kBatchSize];
+  AdjustLongitudes(lambda, s.lambda0, count, dlambda);  // 1.
   double E[kBatchSize];
-  for (int i = 0; i < count; ++i) {
-    const double dlambda = AdjustLongitude(lambda[i] - s.lambda0);  // 1.
-    E[i] = dlambda * sinphi[i];
-  }
+  for (int i = 0; i < count; ++i) E[i] = dlambda[i] * sinphi[i];
   double sinE[kBatchSize];
   double cosE[kBatchSize];
   vectormath::SinCos(E, sinE, cosE, count);

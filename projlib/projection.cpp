@@ -3,8 +3,12 @@
 #include "projlib/projection.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include "projlib/codes.h"
 #include "projlib/constants.h"
@@ -24,24 +28,84 @@ constexpr double kLatitudeLimit = 90.0;
 // damaged record give latitudes such as 636 or 1e38) has no position, and
 // no forward step is run on it.
 bool HasPosition(double longitude, double latitude) {
-  return std::isfinite(longitude) && std::fabs(latitude) <= kLatitudeLimit;
+  return std::isfinite(longitude) & (std::fabs(latitude) <= kLatitudeLimit);
 }
 
-// How many of the m points from longitude[0], latitude[0] on have a
-// position before the first that has none: in groups of points tested
-// without a branch, then point by point in the group that holds it.
-int PointsWithPosition(const double* longitude, const double* latitude, int m) {
-  constexpr int kGroup = 8;
-  int n = 0;
-  for (; n + kGroup <= m; n += kGroup) {
-    bool all = true;
-    for (int i = n; i < n + kGroup; ++i) {
-      all = all & HasPosition(longitude[i], latitude[i]);
-    }
-    if (!all) break;
+// Two values in the lanes of a vector. A comparison of two is false for a
+// NaN.
+using Pair = double __attribute__((vector_size(16)));
+using PairBits = std::int64_t __attribute__((vector_size(16)));
+constexpr std::int64_t kMagnitudeBits = std::numeric_limits<std::int64_t>::max();
+constexpr double kLargestFinite = std::numeric_limits<double>::max();
+
+Pair LoadPair(const double* v) {
+  Pair p;
+  std::memcpy(&p, v, sizeof p);
+  return p;
+}
+
+// |v| in each lane: v without its sign bit.
+Pair Magnitude(Pair v) { return std::bit_cast<Pair>(std::bit_cast<PairBits>(v) & kMagnitudeBits); }
+
+// The points of one group are tested together, without a branch.
+constexpr int kGroup = 8;
+
+// HasPosition of every point of the group from longitude[0], latitude[0]:
+// each test keeps a lane's one or makes it zero.
+bool GroupHasPosition(const double* longitude, const double* latitude) {
+  const Pair largest = {kLargestFinite, kLargestFinite};
+  const Pair limit = {kLatitudeLimit, kLatitudeLimit};
+  const Pair zero = {0.0, 0.0};
+  Pair all = {1.0, 1.0};
+  for (int i = 0; i < kGroup; i += 2) {
+    all = Magnitude(LoadPair(longitude + i)) <= largest ? all : zero;
+    all = Magnitude(LoadPair(latitude + i)) <= limit ? all : zero;
   }
-  while (n < m && HasPosition(longitude[n], latitude[n])) ++n;
+  return (all[0] != 0.0) & (all[1] != 0.0);
+}
+
+// The forward step's arguments of the m points from longitude[0],
+// latitude[0] on, in radians, up to the first point that has no position:
+// how many have one. By groups, then point by point in the group that
+// holds the first without.
+int RadiansWithPosition(const double* longitude, const double* latitude, int m,
+                        double* lambda, double* phi) {
+  int n = 0;
+  for (; n + kGroup <= m && GroupHasPosition(longitude + n, latitude + n); n += kGroup) {
+    for (int i = n; i < n + kGroup; ++i) {
+      lambda[i] = longitude[i] * kD2R;
+      phi[i] = latitude[i] * kD2R;
+    }
+  }
+  for (; n < m && HasPosition(longitude[n], latitude[n]); ++n) {
+    lambda[n] = longitude[n] * kD2R;
+    phi[n] = latitude[n] * kD2R;
+  }
   return n;
+}
+
+// x and y as the batch entry gives them: a forward result that is not a
+// finite number is refused.
+bool Usable(bool refused, double x, double y) {
+  return !refused & std::isfinite(x) & std::isfinite(y);
+}
+
+// Whether none of the n points was refused and every x and y of them is a
+// finite number: v - v is 0 for a finite v and NaN for any other, so the
+// sum of those differences stays 0 exactly when every value is finite.
+bool AllUsable(const bool* refused, const double* x, const double* y, int n) {
+  if (n <= 0) return true;
+  if (std::memchr(refused, true, static_cast<std::size_t>(n)) != nullptr) return false;
+  Pair differences = {0.0, 0.0};
+  int i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const Pair xs = LoadPair(x + i);
+    const Pair ys = LoadPair(y + i);
+    differences += (xs - xs) + (ys - ys);
+  }
+  bool usable = (differences[0] == 0.0) & (differences[1] == 0.0);
+  for (; i < n; ++i) usable = usable & std::isfinite(x[i]) & std::isfinite(y[i]);
+  return usable;
 }
 
 // The beginning shared by every set-up: axes and eccentricity.
@@ -116,38 +180,34 @@ bool Projection::Transform(const TransformInput& in, TransformOutput& out,
   return true;
 }
 
-void Projection::Transform(std::span<const double> longitude, std::span<const double> latitude,
-                           std::span<double> x, std::span<double> y, std::span<bool> refused,
-                           Messages& messages) {
+template <class Take>
+void Projection::EachBatch(std::span<const double> longitude, std::span<const double> latitude,
+                           Messages& messages, Take&& take) {
   const int count = static_cast<int>(longitude.size());
-  assert(latitude.size() >= longitude.size() && x.size() >= longitude.size() &&
-         y.size() >= longitude.size() && refused.size() >= longitude.size());
   if (count <= 0) return;
   const std::int16_t code = parameters_.code;
+  // What a point refused before any forward step gives: no x or y is read.
+  const double none = 0.0;
+  const bool refusedPoint = true;
   int first = 0;
   // A set-up runs on the first point, as it would point by point.
   if (previousCode_ != code) {
-    TransformOutput out{x[0], y[0]};
-    refused[0] = !Transform({longitude[0], latitude[0]}, out, messages);
-    x[0] = out.x;
-    y[0] = out.y;
+    TransformOutput out;
+    const bool refused = !Transform({longitude[0], latitude[0]}, out, messages);
+    take(0, 1, &out.x, &out.y, &refused);
     first = 1;
   }
   // From here on the cache holds `code`: every point meets the same case.
   const ProjectionCode* entry = FindCode(code);
-  if (entry == nullptr) {
+  if (entry == nullptr || setup_.failed) {
     for (int i = first; i < count; ++i) {
-      messages.Line(kIllegalProjection);
-      refused[i] = true;
+      if (entry == nullptr) messages.Line(kIllegalProjection);
+      take(i, 1, &none, &none, &refusedPoint);
     }
     return;
   }
-  if (setup_.failed) {
-    for (int i = first; i < count; ++i) refused[i] = true;
-    return;
-  }
-  // The forward steps by batches, into local pairs first: only finite
-  // results reach x and y (a refused point's local pair is not read).
+  // The forward steps by batches, into local arrays: `take` decides what
+  // of them reaches its output.
   double lambda[kBatchSize];
   double phi[kBatchSize];
   double bx[kBatchSize];
@@ -156,28 +216,37 @@ void Projection::Transform(std::span<const double> longitude, std::span<const do
   for (int start = first; start < count;) {
     // A point without a position ends the batch before it, so that its
     // message stands where a call point by point would write it.
-    if (!HasPosition(longitude[start], latitude[start])) {
+    const int n = RadiansWithPosition(&longitude[start], &latitude[start],
+                                      std::min(kBatchSize, count - start), lambda, phi);
+    if (n == 0) {
       messages.Line(kNoPosition);
-      refused[start++] = true;
+      take(start++, 1, &none, &none, &refusedPoint);
       continue;
     }
-    const int n = PointsWithPosition(&longitude[start], &latitude[start],
-                                     std::min(kBatchSize, count - start));
-    for (int i = 0; i < n; ++i) {
-      lambda[i] = longitude[start + i] * kD2R;
-      phi[i] = latitude[start + i] * kD2R;
-    }
     entry->family->forwardBatch(setup_, lambda, phi, n, bx, by, bRefused, messages);
-    for (int i = 0; i < n; ++i) {
-      const bool usable = !bRefused[i] && std::isfinite(bx[i]) && std::isfinite(by[i]);
-      refused[start + i] = !usable;
-      if (usable) {
-        x[start + i] = bx[i];
-        y[start + i] = by[i];
-      }
-    }
+    take(start, n, bx, by, bRefused);
     start += n;
   }
+}
+
+void Projection::Transform(std::span<const double> longitude, std::span<const double> latitude,
+                           std::span<double> x, std::span<double> y, std::span<bool> refused,
+                           Messages& messages) {
+  assert(latitude.size() >= longitude.size() && x.size() >= longitude.size() &&
+         y.size() >= longitude.size() && refused.size() >= longitude.size());
+  // Only finite results reach x and y (a refused point's pair is not read).
+  EachBatch(longitude, latitude, messages,
+            [&](int start, int n, const double* bx, const double* by, const bool* bRefused) {
+              for (int i = 0; i < n; ++i) {
+                const auto at = static_cast<std::size_t>(start + i);
+                const bool usable = Usable(bRefused[i], bx[i], by[i]);
+                refused[at] = !usable;
+                if (usable) {
+                  x[at] = bx[i];
+                  y[at] = by[i];
+                }
+              }
+            });
 }
 
 int Projection::ProjectItemPoints(std::span<const double> longitude,
@@ -186,20 +255,39 @@ int Projection::ProjectItemPoints(std::span<const double> longitude,
                                   Messages& messages) {
   const std::size_t count = longitude.size();
   if (count == 0) return 0;
-  assert(X.size() > count && Y.size() > count);
-  // Point j is projected into X[j + 1], Y[j + 1]; the kept ones then move
-  // down in order (the n-th kept point never lies before element n).
-  Transform(longitude, latitude, X.subspan(1, count), Y.subspan(1, count), refused, messages);
+  assert(X.size() > count && Y.size() > count && refused.size() >= count);
+  // The kept points go into X[kept + 1], Y[kept + 1] as their batch comes:
+  // the n-th kept point never lies beyond the element of its own point, so
+  // every batch can first be written whole as if all its points were kept,
+  // and packed again only when one is not (a refused point, or one that
+  // comes out, scaled, as no finite number).
   int kept = 0;
-  for (std::size_t j = 0; j < count; ++j) {
-    if (refused[j]) continue;
-    const double xj = X[j + 1] * kOutputScale;
-    const double yj = Y[j + 1] * kOutputScale;
-    if (!std::isfinite(xj) || !std::isfinite(yj)) continue;
-    ++kept;
-    X[static_cast<std::size_t>(kept)] = xj;
-    Y[static_cast<std::size_t>(kept)] = yj;
-  }
+  EachBatch(longitude, latitude, messages,
+            [&](int start, int n, const double* bx, const double* by, const bool* bRefused) {
+              double* keptX = &X[static_cast<std::size_t>(kept) + 1];
+              double* keptY = &Y[static_cast<std::size_t>(kept) + 1];
+              bool* outRefused = &refused[static_cast<std::size_t>(start)];
+              for (int i = 0; i < n; ++i) {
+                keptX[i] = bx[i] * kOutputScale;
+                keptY[i] = by[i] * kOutputScale;
+              }
+              // A finite scaled value comes from a finite one.
+              if (AllUsable(bRefused, keptX, keptY, n)) {
+                std::fill_n(outRefused, n, false);
+                kept += n;
+                return;
+              }
+              int k = 0;
+              for (int i = 0; i < n; ++i) {
+                const double xi = bx[i] * kOutputScale;
+                const double yi = by[i] * kOutputScale;
+                outRefused[i] = !Usable(bRefused[i], bx[i], by[i]);
+                keptX[k] = xi;
+                keptY[k] = yi;
+                k += !outRefused[i] & std::isfinite(xi) & std::isfinite(yi) ? 1 : 0;
+              }
+              kept += k;
+            });
   return kept;
 }
 

@@ -72,8 +72,9 @@ class Projection {
   // Transform, scaled by kOutputScale, and the kept ones written into X[1]
   // to X[kept] and Y[1] to Y[kept] in their order: a refused point and one
   // that comes out as no finite number are left out. X and Y hold at least
-  // n + 1 values (element 0 unused), `refused` at least n. Returns the
-  // number kept.
+  // n + 1 values (element 0 unused), `refused` at least n: refused[j] tells
+  // whether the batch Transform refused point j. Elements of X and Y above
+  // the kept ones are no part of the result. Returns the number kept.
   int ProjectItemPoints(std::span<const double> longitude, std::span<const double> latitude,
                         std::span<double> X, std::span<double> Y, std::span<bool> refused,
                         Messages& messages);
@@ -82,6 +83,15 @@ class Projection {
   // Steps 1 to 3 (and the unknown code of step 5): the family whose forward
   // step is to run, or nullptr when the call is refused.
   const ProjectionFamily* Ready(Messages& messages);
+  // The batch entry's walk over points 0 to n - 1 (n = longitude.size()),
+  // its set-up, refusals and messages in the order of n single Transforms:
+  // take(start, k, x, y, refused) receives points start to start + k - 1 in
+  // order, their forward results x[0..k-1], y[0..k-1] (not finite numbers
+  // included) and whether each was refused (its x and y then not to be
+  // used).
+  template <class Take>
+  void EachBatch(std::span<const double> longitude, std::span<const double> latitude,
+                 Messages& messages, Take&& take);
 
   ProjectionParameters parameters_;
   ProjectionSetup setup_;

@@ -7,6 +7,7 @@
 #include "projlib/support.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "projlib/constants.h"
 #include "projlib/families.h"
@@ -30,6 +31,25 @@ double AdjustLongitudeTurns(double x) {
   if (std::fabs(x) > kAdjustLoopLimit) x = std::remainder(x, kTwoPi);
   while (std::fabs(x) > kPi) x = x - PlusOrMinusOne(x) * kTwoPi;
   return x;  // NaN fails the test above and comes back unchanged
+}
+
+void AdjustLongitudes(const double* lambda, double lambda0, int n, double* dlambda) {
+  using Pair = double __attribute__((vector_size(16)));
+  for (int i = 0; i < n; ++i) dlambda[i] = lambda[i] - lambda0;
+  // Each pair outside [-pi, pi] (or NaN) makes its lane zero.
+  const Pair low = {-kPi, -kPi}, high = {kPi, kPi}, zero = {0.0, 0.0};
+  Pair within = {1.0, 1.0};
+  int i = 0;
+  for (; i + 2 <= n; i += 2) {
+    Pair d;
+    std::memcpy(&d, dlambda + i, sizeof d);
+    within = d >= low ? within : zero;
+    within = d <= high ? within : zero;
+  }
+  bool all = (within[0] != 0.0) & (within[1] != 0.0);
+  for (; i < n; ++i) all = all & (dlambda[i] >= -kPi) & (dlambda[i] <= kPi);
+  if (all) return;
+  for (int j = 0; j < n; ++j) dlambda[j] = AdjustLongitude(dlambda[j]);
 }
 
 double ArcSinClamped(double x) {

@@ -16,6 +16,10 @@ inline double AdjustLongitude(double x) {
   if (x >= -kPi && x <= kPi) return x;
   return AdjustLongitudeTurns(x);
 }
+// dlambda[i] = AdjustLongitude(lambda[i] - lambda0) for i < n: the
+// differences and the test of the usual range over vectors, the turns taken
+// off point by point only when a difference lies outside it.
+void AdjustLongitudes(const double* lambda, double lambda0, int n, double* dlambda);
 double ArcSinClamped(double x);
 double ArcCosine(double x);  // atan(sqrt(1 - x^2) / x), x clamped to [-1, 1]
 double SeriesE0(double es);

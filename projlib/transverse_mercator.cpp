@@ -16,6 +16,7 @@
 
 #include "projlib/transverse_mercator.h"
 
+#include <algorithm>
 #include <string>
 
 #include "projlib/constants.h"
@@ -112,10 +113,8 @@ void ForwardBatch(const ProjectionSetup& s, const double* lambda,
   double co[kBatchSize];
   vectormath::SinCos(phi, sinphi, co, count);
   double dlambda[kBatchSize];
-  for (int i = 0; i < count; ++i) {
-    dlambda[i] = AdjustLongitude(lambda[i] - s.lambda0);  // 1.
-    refused[i] = false;
-  }
+  AdjustLongitudes(lambda, s.lambda0, count, dlambda);  // 1.
+  std::fill_n(refused, count, false);
   const TransverseMercatorSeriesConstants c = SeriesConstants(s, f);
   switch (vectormath::ActivePath()) {
     case vectormath::Path::kAvx512:

@@ -66,12 +66,9 @@ ProgramRun RunProgram(const TempDir& dir, const std::vector<std::string>& args,
   return r;
 }
 
+// Copies every file of sample `name` (NAME.*) into `dir`.
 void CopySample(const std::string& name, const TempDir& dir) {
-  for (const auto& entry : fs::directory_iterator(kSamples)) {
-    if (entry.path().stem() == name) {
-      fs::copy_file(entry.path(), fs::path(dir.Path()) / entry.path().filename());
-    }
-  }
+  quintaro::testsupport::CopyFilesOfStem(kSamples.string(), name, dir.Path());
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -91,3 +91,15 @@ def same_crs(one, other):
             if value != theirs[key]:
                 return False
     return True
+
+
+def small_osm_file(folder):
+    """A small OpenStreetMap XML file in `folder`: GDAL's OSM driver only
+    reads, as the DORVA driver does."""
+    path = folder / "small.osm"
+    path.write_text('<?xml version="1.0" encoding="UTF-8"?>\n<osm version="0.6">\n'
+                    '  <node id="1" lat="40.0" lon="-105.0" version="1"/>\n'
+                    '  <node id="2" lat="40.1" lon="-105.1" version="1"/>\n'
+                    '  <way id="3" version="1"><nd ref="1"/><nd ref="2"/>'
+                    '<tag k="highway" v="road"/></way>\n</osm>\n')
+    return path

@@ -16,6 +16,7 @@ import tempfile
 import pytest
 
 from dorva_support import LAYERS, SAMPLES_DIR, run
+import peer_support as peers
 
 WARNING_CAP = 10
 TM = "6\r\n6378.137\r\n6356.752314\r\n105,30,0,W\r\n0.9996\r\n"
@@ -289,20 +290,9 @@ def test_a_file_that_cannot_be_opened_keeps_the_system_s_reason(plugin_dir, tmp_
         shutil.rmtree(folder)
 
 
-def osm_file(tmp_path):
-    """A small OpenStreetMap XML file: GDAL's OSM driver only reads."""
-    path = tmp_path / "small.osm"
-    path.write_text('<?xml version="1.0" encoding="UTF-8"?>\n<osm version="0.6">\n'
-                    '  <node id="1" lat="40.0" lon="-105.0" version="1"/>\n'
-                    '  <node id="2" lat="40.1" lon="-105.1" version="1"/>\n'
-                    '  <way id="3" version="1"><nd ref="1"/><nd ref="2"/>'
-                    '<tag k="highway" v="road"/></way>\n</osm>\n')
-    return path
-
-
 def test_update_access_is_declined_as_gdal_s_read_only_drivers_decline_it(gdal, tmp_path):
     ndx = copy_sample(tmp_path)
-    osm = osm_file(tmp_path)
+    osm = peers.small_osm_file(tmp_path)
     # Asked without GDAL_OF_VERBOSE_ERROR, as QGIS asks before it reads
     # (and as the bindings ask without exceptions): no dataset and no
     # message, as for OSM; reading then works.

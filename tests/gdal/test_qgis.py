@@ -263,16 +263,6 @@ def error_lines(report, stderr):
     return lines
 
 
-def small_osm_file(folder):
-    path = folder / "small.osm"
-    path.write_text('<?xml version="1.0" encoding="UTF-8"?>\n<osm version="0.6">\n'
-                    '  <node id="1" lat="40.0" lon="-105.0" version="1"/>\n'
-                    '  <node id="2" lat="40.1" lon="-105.1" version="1"/>\n'
-                    '  <way id="3" version="1"><nd ref="1"/><nd ref="2"/>'
-                    '<tag k="highway" v="road"/></way>\n</osm>\n')
-    return path
-
-
 def cut_database(folder, index_bytes=None, coordinate_bytes=None):
     """A copy of CARTE, its files cut to the sizes given."""
     folder.mkdir()
@@ -287,7 +277,7 @@ def cut_database(folder, index_bytes=None, coordinate_bytes=None):
 def test_qgis_logs_no_error_for_a_dorva_database_as_for_an_osm_file(plugin_dir, tmp_path):
     # Writable files, which QGIS asks to update before it reads them.
     database = cut_database(tmp_path / "clean")
-    osm = small_osm_file(tmp_path)
+    osm = peers.small_osm_file(tmp_path)
     addresses = ["%s|layername=%s" % (database, name) for name in dorva_support.LAYERS]
     addresses += ["%s|layername=%s" % (osm, name) for name in ("points", "lines")]
     report, stderr = probe(plugin_dir, addresses)

@@ -82,5 +82,31 @@ TEST(Plausibility, Rules) {
   EXPECT_TRUE(mapdb::Implausible(DatabaseKind::kGeodetic, open, 0, 91));
 }
 
+// The count over arrays agrees with the rule point by point, for every
+// length (pairs and an odd last point) and every place of a bad point in a
+// pair's lanes, with and without a bound.
+TEST(Plausibility, CountOverArraysAsPointByPoint) {
+  const mapdb::CornerBox box{-106, -105, 40, 41};
+  const mapdb::CornerBox open{0, 0, 0, 0, false};
+  const double xs[] = {-105.5, -107, -107.001, kNaN, -105.5, -kInf, -105.2, -103.9, 1e308};
+  const double ys[] = {40.5, 40.5, 40.5, 40.5, 636, 40.0, kNaN, 40.5, 40.5};
+  constexpr int kPoints = sizeof xs / sizeof xs[0];
+  for (DatabaseKind kind : {DatabaseKind::kGeodetic, DatabaseKind::kCartesian}) {
+    for (const mapdb::CornerBox* b : {&box, &open}) {
+      const mapdb::PlausibleRange range = mapdb::RangeOf(kind, *b);
+      for (int first = 0; first < kPoints; ++first) {
+        for (int n = 0; first + n <= kPoints; ++n) {
+          int expected = 0;
+          for (int j = first; j < first + n; ++j) {
+            expected += mapdb::Implausible(kind, *b, xs[j], ys[j]) ? 1 : 0;
+          }
+          SCOPED_TRACE(::testing::Message() << "from " << first << ", " << n << " points");
+          EXPECT_EQ(mapdb::CountImplausible(range, xs + first, ys + first, n), expected);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quintaro::testing

@@ -67,6 +67,32 @@ TEST(Support, AdjustLongitude) {
   }
 }
 
+// The array form gives each difference exactly as AdjustLongitude does,
+// whether no difference, one at any place (a pair's either lane, the odd
+// last one) or a NaN lies outside [-pi, pi].
+TEST(Support, AdjustLongitudesAsOneByOne) {
+  const double lambda0 = -1.8;
+  for (int n = 0; n <= 7; ++n) {
+    for (int odd = -1; odd < n; ++odd) {
+      for (double outside : {kPi + 0.5, -2.0 * kPi, kNaN}) {
+        double lambda[8], dlambda[8];
+        for (int i = 0; i < n; ++i) lambda[i] = lambda0 + 0.1 * i - 0.3;
+        if (odd >= 0) lambda[odd] = lambda0 + outside;
+        AdjustLongitudes(lambda, lambda0, n, dlambda);
+        for (int i = 0; i < n; ++i) {
+          SCOPED_TRACE(::testing::Message() << "n " << n << " outside at " << odd << " item " << i);
+          const double expected = AdjustLongitude(lambda[i] - lambda0);
+          if (std::isnan(expected)) {
+            EXPECT_TRUE(std::isnan(dlambda[i]));
+          } else {
+            EXPECT_EQ(dlambda[i], expected);
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(Support, ArcSinClamped) {
   const OneArgument cases[] = {
       {"2 clamped to 1", 2, kHalfPi, 0},

@@ -65,4 +65,13 @@ std::vector<std::string> SplitCrLf(std::string_view bytes) {
   return lines;
 }
 
+void CopyFilesOfStem(const std::string& folder, const std::string& stem, const std::string& dir) {
+  namespace fs = std::filesystem;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().stem() == stem) {
+      fs::copy_file(entry.path(), fs::path(dir) / entry.path().filename());
+    }
+  }
+}
+
 }  // namespace quintaro::testsupport

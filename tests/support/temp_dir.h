@@ -31,5 +31,8 @@ bool FileExists(const std::string& path);  // lstat: a dangling link exists
 // The lines of a text file, each without its CR LF; a last piece without a
 // line end is kept with "<no line end>" after it, so that it shows.
 std::vector<std::string> SplitCrLf(std::string_view bytes);
+// Copies every file of `folder` whose name without its extension is `stem`
+// (a sample's NAME.NDX, NAME.LSF, NAME.prj ...) into `dir`.
+void CopyFilesOfStem(const std::string& folder, const std::string& stem, const std::string& dir);
 
 }  // namespace quintaro::testsupport
