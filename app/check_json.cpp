@@ -51,6 +51,20 @@ CheckJsonWriter::CheckJsonWriter(const CheckOptions& options)
     place_[key] = Shown(mapdb::kCheckKeyInfo[key], options) ? place++ : -1;
     if (place_[key] >= 0) object_[mapdb::kCheckKeyInfo[key].name] = nullptr;
   }
+  const Json* corners[] = {nullptr, &geodeticCorners_, &cartesianCorners_};
+  for (std::size_t c = 0; c < frames_.size(); ++c) {
+    Json shape = object_;
+    shape[mapdb::kCheckKeyInfo[mapdb::kCornersKey].name] =
+        corners[c] != nullptr ? *corners[c] : Json(nullptr);
+    frames_[c][0] = JsonFrame(shape);
+    shape[kReason] = nullptr;
+    frames_[c][1] = JsonFrame(shape);
+  }
+}
+
+const JsonFrame& CheckJsonWriter::FrameOf(const Json* corners, bool reason) const {
+  const std::size_t c = corners == nullptr ? 0 : corners == &geodeticCorners_ ? 1 : 2;
+  return frames_[c][reason ? 1 : 0];
 }
 
 Json& CheckJsonWriter::Value(Key key) {
@@ -76,7 +90,7 @@ void CheckJsonWriter::FillCorners(Json& corners, mapdb::DatabaseKind kind,
   }
 }
 
-std::string CheckJsonWriter::Line(const CheckResult& r) {
+void CheckJsonWriter::AppendLine(const CheckResult& r, std::string& out) {
   line_.Clear();
   const auto bytes = [&](Key key, const std::optional<std::string>& text) {
     if (text) {
@@ -141,11 +155,11 @@ std::string CheckJsonWriter::Line(const CheckResult& r) {
   const bool reason = r.status == CheckStatus::kUnreadable || r.status == CheckStatus::kAmbiguous;
   if (reason) object_[kReason] = line_.Bytes(r.reason);
 
-  std::string text = line_.Dump(object_);
+  FrameOf(corners, reason).Append(line_, object_, out);
+  out += '\n';
   // The object as it was before the line: no reason, the corners back.
   if (reason) object_.erase(kReason);
   if (corners != nullptr) Value(mapdb::kCornersKey).swap(*corners);
-  return text;
 }
 
 }  // namespace quintaro::app

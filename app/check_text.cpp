@@ -36,10 +36,7 @@ void AppendFigures(std::string& text, const CheckResult& r, const CheckOptions& 
 
 }  // namespace
 
-std::string CheckTextLines(const CheckResult& r, const CheckOptions& options) {
-  constexpr std::size_t kLineRoom = 160;
-  std::string text;
-  text.reserve(r.database.size() + kLineRoom);
+void AppendCheckTextLines(std::string& text, const CheckResult& r, const CheckOptions& options) {
   text += r.database;
   text += kCheckNameEnd;
   if (r.status == CheckStatus::kUnreadable || r.status == CheckStatus::kAmbiguous) {
@@ -77,7 +74,6 @@ std::string CheckTextLines(const CheckResult& r, const CheckOptions& options) {
     digest(r.ndxSha256, r.location);
     digest(r.lsfSha256, r.coordinateLocation);
   }
-  return text;
 }
 
 }  // namespace quintaro::app

@@ -10,7 +10,8 @@
 
 namespace quintaro::app {
 
-// The lines, each ending with a line end.
-std::string CheckTextLines(const CheckResult& result, const CheckOptions& options);
+// The lines, each ending with a line end, appended to `text`.
+void AppendCheckTextLines(std::string& text, const CheckResult& result,
+                          const CheckOptions& options);
 
 }  // namespace quintaro::app

@@ -47,17 +47,23 @@ class ClosedAfter {
 }  // namespace
 
 // The files of one database on the channels, a file of the folder held
-// open opened by its entry in it.
+// open opened by its entry in it, without fstat(2) when the folder's
+// listing gives it as a regular file.
 class DatabaseChecker::ChannelSources final : public mapdb::CheckSources {
  public:
-  ChannelSources(files::Channels& channels, const std::string& folder, int folderFd)
-      : channels_(channels), folder_(folder), folderFd_(folderFd) {}
+  ChannelSources(files::Channels& channels, const std::string& folder, int folderFd,
+                 const files::ListedFiles* listed, const mapdb::DatabaseInFolder& database)
+      : channels_(channels),
+        folder_(folder),
+        folderFd_(folderFd),
+        listed_(listed),
+        database_(database) {}
 
   void OpenIndex(const std::string& path) override {
-    channels_.OpenRandom(kIndexChannel, path, PlaceOf(path));
+    Open(kIndexChannel, path, database_.indexEntry);
   }
   void OpenCoordinates(const std::string& path) override {
-    channels_.OpenRandom(kCoordinateChannel, path, PlaceOf(path));
+    Open(kCoordinateChannel, path, database_.coordinateEntry);
   }
   std::uint64_t IndexBytes() override { return channels_.OpenedStatus(kIndexChannel).size; }
   std::uint64_t CoordinateBytes() override {
@@ -72,19 +78,26 @@ class DatabaseChecker::ChannelSources final : public mapdb::CheckSources {
   bool IsFolder(const std::string& path) override { return files::IsFolder(path); }
 
  private:
-  // Where the file at `path` is opened: its entry in the folder held open,
-  // when it is one.
-  files::OpenPlace PlaceOf(const std::string& path) const {
+  // Opens the file at `path` on `channel`: as its entry in the folder held
+  // open when it is one, without fstat(2) when the listing tells what the
+  // database's entry `entry` is.
+  void Open(int channel, const std::string& path, std::optional<std::size_t> entry) {
     if (folderFd_ == AT_FDCWD || path.size() <= folder_.size() ||
         path.compare(0, folder_.size(), folder_) != 0) {
-      return {};
+      return channels_.OpenRandom(channel, path);
     }
-    return {folderFd_, path.c_str() + folder_.size()};
+    const files::OpenPlace place{folderFd_, path.c_str() + folder_.size()};
+    const std::optional<files::FileIdentity> file =
+        listed_ != nullptr && entry ? listed_->At(*entry) : std::nullopt;
+    if (file) return channels_.OpenRandomListed(channel, path, place, *file);
+    channels_.OpenRandom(channel, path, place);
   }
 
   files::Channels& channels_;
   const std::string& folder_;
   int folderFd_;
+  const files::ListedFiles* listed_;
+  const mapdb::DatabaseInFolder& database_;
   files::ChannelSource index_{channels_, kIndexChannel};
   files::ChannelSource coordinates_{channels_, kCoordinateChannel};
 };
@@ -93,9 +106,10 @@ DatabaseChecker::DatabaseChecker(const CheckOptions& options)
     : options_(options), checks_(Asked(options)) {}
 
 std::optional<CheckResult> DatabaseChecker::Check(const std::string& folder, int folderFd,
+                                                  const files::ListedFiles* listed,
                                                   const mapdb::DatabaseInFolder& database) {
   const ClosedAfter closed(channels_);
-  ChannelSources sources(channels_, folder, folderFd);
+  ChannelSources sources(channels_, folder, folderFd, listed, database);
   std::optional<CheckResult> r = checks_.Check(folder, database, sources);
   if (!r || !options_.sha256 || r->status == CheckStatus::kAmbiguous) return r;
   try {

@@ -20,8 +20,18 @@
 // hexadecimal digits and titles converted from code page 437, which has
 // no such character): a mark outside a placeholder is a fault of the
 // program, and Dump() throws std::logic_error.
+//
+// A value that the library writes the same way itself needs no
+// placeholder: a string of bytes that is valid UTF-8 without the mark (the
+// library's escapes are the ones above) and a real whose shortest text is
+// a whole number ("11", "-4", "4400000") are put in as a string and an
+// integer. A line is dumped by one serializer of the library, kept with
+// its buffer for every line, and read once for placeholders.
 #pragma once
 
+#include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,17 +64,37 @@ class JsonLine {
   void SetBytes(Json& slot, std::string_view bytes);
   void SetReal(Json& slot, float value);
 
+  JsonLine();
+  ~JsonLine();
+  JsonLine(const JsonLine&) = delete;
+  JsonLine& operator=(const JsonLine&) = delete;
+
   // `value` as one line of JSON, without a line end: the library's dump
   // with every placeholder replaced by its text.
-  std::string Dump(const Json& value) const;
+  std::string Dump(const Json& value);
+  // The same line, appended to `out`.
+  void AppendDump(const Json& value, std::string& out);
 
   // Forgets every placeholder, for the next line.
-  void Clear() { texts_.clear(); }
+  void Clear() {
+    texts_.clear();
+    ends_.clear();
+  }
 
  private:
-  // The placeholder of `text`.
-  std::string Placeholder(std::string text);
-  std::vector<std::string> texts_;
+  class Serializer;
+  // The placeholder of the text just appended to texts_, into `slot`.
+  void SetPlaceholder(Json& slot);
+  // The number of the placeholder that `text` is, when it is one of this
+  // line's.
+  std::optional<std::size_t> PlaceholderIndex(const std::string& text) const;
+  // The text of placeholder `index`.
+  std::string_view Text(std::size_t index) const;
+
+  std::string texts_;              // the placeholders' texts, one after another
+  std::vector<std::size_t> ends_;  // where each of them ends in texts_
+  std::string dumped_;             // the library's text of a line with placeholders
+  std::unique_ptr<Serializer> serializer_;
 };
 
 }  // namespace quintaro::app

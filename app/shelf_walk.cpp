@@ -4,6 +4,8 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -35,7 +37,7 @@ void ShelfWalk::Walk(const std::string& name) {
   if (!mapdb::DatabaseFileOf(at.name) && files::IsFolder(name)) {
     WalkFolder(name);
   } else {
-    each_(at.folder, AT_FDCWD, FolderOf(at.folder).Named(at.name));
+    each_(at.folder, AT_FDCWD, nullptr, FolderOf(at.folder).Named(at.name));
   }
 }
 
@@ -57,8 +59,14 @@ void ShelfWalk::WalkFolder(const std::string& path) {
   files::ListedFolder listing(folder, std::move(read.names));
   mapdb::FolderDatabases databases(listing);
   const files::HeldFolder held(path);
+  // The inode numbers put in the order the databases are visited in, so
+  // that they are read one after another.
+  const std::span<const std::uint32_t> places = databases.ListingPlaces();
+  std::vector<std::uint64_t> fileInodes(places.size());
+  for (std::size_t i = 0; i < places.size(); ++i) fileInodes[i] = read.fileInodes[places[i]];
+  const files::ListedFiles listed(fileInodes, held.Descriptor());
   databases.ForEach([&](const mapdb::DatabaseInFolder& database) {
-    each_(folder, held.Descriptor(), database);
+    each_(folder, held.Descriptor(), &listed, database);
   });
   std::sort(subfolders.begin(), subfolders.end());
   for (const std::string& subfolder : subfolders) WalkFolder(folder + subfolder);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "files/listed_files.h"
 #include "mapdb/folder_databases.h"
 
 namespace quintaro::app {
@@ -20,8 +21,11 @@ class ShelfWalk {
  public:
   // A database of a folder whose paths start with `folder` ("" or ending
   // in '/'), held open as `folderFd` while its databases are checked
-  // (AT_FDCWD: the paths as they stand).
+  // (AT_FDCWD: the paths as they stand), with what the folder's listing
+  // tells of its files (nullptr: nothing, for a database named on its
+  // own).
   using Each = std::function<void(const std::string& folder, int folderFd,
+                                  const files::ListedFiles* listed,
                                   const mapdb::DatabaseInFolder&)>;
   // A folder that cannot be listed, and the errno value that says why.
   using Unlisted = std::function<void(const std::string& folder, int error)>;

@@ -64,13 +64,17 @@ const std::string& Channels::FileName(int channel) const {
   return IsOpen(channel) ? channels_[channel]->File().name : kNoName;
 }
 
-template <typename Kind>
-void Channels::Open(int channel, const std::string& fileName, const OpenRequest& request,
-                    const OpenPlace& place) {
+void Channels::CheckOpen(int channel, const std::string& fileName) const {
   if (!ValidChannel(channel)) Fail(kBadFileNameOrNumber, fileName, Operation::kOpen);
   if (!UsableName(fileName)) Fail(kBadFileName, fileName, Operation::kOpen);
   if (channels_[channel]) Fail(kFileAlreadyOpen, fileName, Operation::kOpen);
   Hook(channel).Check(Operation::kOpen, fileName, 0);
+}
+
+template <typename Kind>
+void Channels::Open(int channel, const std::string& fileName, const OpenRequest& request,
+                    const OpenPlace& place) {
+  CheckOpen(channel, fileName);
   channels_[channel] = std::make_unique<Channel>(
       Channel{Kind(OpenChecked(fileName, request, place))});
 }
@@ -89,6 +93,16 @@ void Channels::OpenForWritingNew(int channel, const std::string& fileName) {
 
 void Channels::OpenRandom(int channel, const std::string& fileName, const OpenPlace& place) {
   Open<RandomReader>(channel, fileName, RandomReader::kOpen, place);
+}
+
+void Channels::OpenRandomListed(int channel, const std::string& fileName,
+                                const OpenPlace& place, const FileIdentity& listed) {
+  CheckOpen(channel, fileName);
+  std::unique_ptr<std::uint8_t[]>& first = firstBytes_[channel];
+  if (!first) first.reset(new std::uint8_t[RandomReader::kFirstBytes]);
+  channels_[channel] = std::make_unique<Channel>(Channel{RandomReader::Listed(
+      OpenChecked(fileName, RandomReader::kListedOpen, place), listed,
+      std::span(first.get(), RandomReader::kFirstBytes))});
 }
 
 template <typename Kind>

@@ -43,6 +43,12 @@ class Channels {
   // The file must be a regular file. With `place`, the file named
   // `fileName` is opened as its entry in a folder held open.
   void OpenRandom(int channel, const std::string& fileName, const OpenPlace& place = {});
+  // The same for a file that its folder's listing gave as a regular file
+  // with the identity `listed` (files/listed_files.h): no fstat(2), its
+  // first bytes read instead (files/random_reader.h, RandomReader::Listed),
+  // into a block the channel keeps for its next files.
+  void OpenRandomListed(int channel, const std::string& fileName, const OpenPlace& place,
+                        const FileIdentity& listed);
 
   // The size of the file open for random reading on `channel`, as it
   // stands now.
@@ -94,7 +100,13 @@ class Channels {
   // or not open that way.
   template <typename Kind>
   Kind& As(int channel, Operation op);
+  // The checks of every open: a channel in range and free, a usable name,
+  // the fault hook.
+  void CheckOpen(int channel, const std::string& fileName) const;
   FaultCheck Hook(int channel) const { return FaultCheck(faultHook_, channel); }
+  // Each channel's block for the first bytes of listed files, made when
+  // first needed.
+  std::unique_ptr<std::uint8_t[]> firstBytes_[kLastChannel + 1];
   std::unique_ptr<Channel> channels_[kLastChannel + 1];
   FaultHook faultHook_;
 };

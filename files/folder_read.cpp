@@ -42,18 +42,24 @@ FolderRead ReadFolder(const std::string& path) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     EntryKind kind = EntryKind::kOther;
+    std::uint64_t fileInode = 0;
     switch (entry->d_type) {
       case DT_DIR: kind = EntryKind::kFolder; break;
       case DT_LNK: kind = EntryKind::kLink; break;
+      case DT_REG: fileInode = entry->d_ino; break;
       case DT_UNKNOWN: {
         struct stat st {};
-        if (::lstat((prefix + std::string(name)).c_str(), &st) == 0) kind = KindOfMode(st.st_mode);
+        if (::lstat((prefix + std::string(name)).c_str(), &st) == 0) {
+          kind = KindOfMode(st.st_mode);
+          if (S_ISREG(st.st_mode)) fileInode = st.st_ino;
+        }
         break;
       }
       default: break;
     }
     read.names.emplace_back(name);
     read.kinds.push_back(kind);
+    read.fileInodes.push_back(fileInode);
   }
   if (errno != 0) {
     read.error = errno;

@@ -3,6 +3,7 @@
 // from (one readdir(3) pass, never one per name looked up).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,14 @@ struct FolderRead {
   // of kind kinds[i].
   std::vector<std::string> names;
   std::vector<EntryKind> kinds;
+  // For an entry that is a regular file, its inode number as the listing
+  // gives it; 0 for any other entry (no file has inode 0).
+  std::vector<std::uint64_t> fileInodes;
 };
 
 // The entries of the folder at `path` ("" or "." for the working
 // directory). An entry whose kind the listing does not tell is asked with
-// lstat(2).
+// lstat(2), which then gives its inode number too.
 FolderRead ReadFolder(const std::string& path);
 
 // A folder held open while its files are opened one by one, each by its

@@ -51,15 +51,17 @@ OpenFile OpenChecked(const std::string& name, const OpenRequest& request,
       FailClosing(fd, FailureCodeFromErrno(errno), name);
     }
   }
-  FileStatus status;
-  if (request.kind != FileKind::kAny) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) FailClosing(fd, FailureCodeFromErrno(errno), name);
-    if (!OfKind(st, request.kind)) FailClosing(fd, kPathFileAccessError, name);
-    status = {static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_dev),
-              static_cast<std::uint64_t>(st.st_ino)};
-  }
-  return OpenFile{fd, name, status};
+  OpenFile file{fd, name, {}};
+  if (request.kind != FileKind::kAny) TakeStatus(file, request.kind);
+  return file;
+}
+
+void TakeStatus(OpenFile& file, FileKind kind) {
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0) FailClosing(file.fd, FailureCodeFromErrno(errno), file.name);
+  if (!OfKind(st, kind)) FailClosing(file.fd, kPathFileAccessError, file.name);
+  file.status = {static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_dev),
+                 static_cast<std::uint64_t>(st.st_ino)};
 }
 
 bool UsableName(const std::string& fileName) {

@@ -21,6 +21,14 @@ struct FileStatus {
   std::uint64_t inode = 0;
 };
 
+// What tells a file from other files without its size: the device and
+// inode of FileStatus, as a folder's listing can give them
+// (files/listed_files.h).
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+
 // A descriptor and the name it was opened under, with its status at the
 // open when the open asked for one (a kind other than kAny). Closed by its
 // owner.
@@ -57,6 +65,11 @@ struct OpenPlace {
 // `name` lies, when not by that name.
 OpenFile OpenChecked(const std::string& name, const OpenRequest& request,
                      const OpenPlace& place = {});
+
+// The status of the open `file` from fstat(2), which must find it of
+// `kind` (not kAny); a failure closes the descriptor and fails the open as
+// OpenChecked does.
+void TakeStatus(OpenFile& file, FileKind kind);
 
 // False for a name that the system calls would see cut short: everything
 // after a NUL byte is lost on the way, so "CARTE.NDX\0.DIG" would name the

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "files/byte_source.h"
@@ -78,8 +79,16 @@ class DatabaseChecks {
   // records it.
   bool Seen(const std::string& key);
 
+  // A file's identity as one number for the set of those seen.
+  struct IdentityHash {
+    std::size_t operator()(const CheckSources::Identity& identity) const {
+      return std::hash<std::uint64_t>()(identity.first * kIdentityMix ^ identity.second);
+    }
+  };
+  static constexpr std::uint64_t kIdentityMix = 0x9E3779B97F4A7C15;  // 2^64 / golden ratio
+
   CheckAsked asked_;
-  std::set<CheckSources::Identity> seenFiles_;
+  std::unordered_set<CheckSources::Identity, IdentityHash> seenFiles_;
   std::set<std::string> seenNames_;
 };
 

@@ -19,13 +19,20 @@ std::string_view Extension(std::string_view fileName) {
 }  // namespace
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return format::UpperAscii(x) == format::UpperAscii(y);
-         });
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] && format::UpperAscii(a[i]) != format::UpperAscii(b[i])) return false;
+  }
+  return true;
 }
 
 std::optional<DatabaseFile> DatabaseFileOf(std::string_view fileName) {
-  const std::string_view extension = Extension(fileName);
+  // The extension after the last '.' is one of the two exactly when the
+  // name ends in it: a dot and three letters, which hold no dot.
+  static_assert(kIndexExtension.size() == kCoordinateExtension.size());
+  constexpr std::size_t kLength = kIndexExtension.size();
+  if (fileName.size() < kLength) return std::nullopt;
+  const std::string_view extension = fileName.substr(fileName.size() - kLength);
   if (EqualIgnoringCase(extension, kIndexExtension)) return DatabaseFile::kIndex;
   if (EqualIgnoringCase(extension, kCoordinateExtension)) return DatabaseFile::kCoordinates;
   return std::nullopt;

@@ -69,6 +69,19 @@ int CompareIgnoringCase(std::string_view a, std::string_view b) {
 // The entry name of a path that a listing gave.
 std::string EntryName(const std::string& path) { return files::SplitPath(path).name; }
 
+// The entry of `entries` that `lookup` found, by its place there.
+std::optional<std::size_t> FoundAmong(std::span<const std::string> entries,
+                                      const NameLookup& lookup) {
+  if (!lookup.Exists()) return std::nullopt;
+  const std::size_t slash = lookup.path.rfind('/');
+  const std::string_view name = std::string_view(lookup.path).substr(
+      slash == std::string::npos ? 0 : slash + 1);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i] == name) return i;
+  }
+  return std::nullopt;
+}
+
 NameLookup Several(files::FolderListing& folder, const std::string& first,
                    const std::string& second) {
   NameLookup lookup;
@@ -121,6 +134,7 @@ FolderDatabases::FolderDatabases(files::FolderListing& folder) : folder_(folder)
     return names[a.entry] < names[b.entry];
   });
   entries_.reserve(keyed.size());
+  places_.reserve(keyed.size());
   groups_.reserve(keyed.size());
   for (const Keyed& k : keyed) {
     const std::string& entry = names[k.entry];
@@ -129,6 +143,7 @@ FolderDatabases::FolderDatabases(files::FolderListing& folder) : folder_(folder)
       groups_.push_back({format::UpperAscii(WithoutExtension(entry)), entries_.size(), 0});
     }
     entries_.push_back(entry);
+    places_.push_back(k.entry);
     ++groups_.back().count;
   }
 }
@@ -150,18 +165,33 @@ void FolderDatabases::ForEach(const std::function<void(const DatabaseInFolder&)>
     }
     if (indexFiles == 0 && coordinateFiles == 0) continue;  // parameter files alone
     GroupListing group(folder_, entries);
+    // The place in entries_ of an entry of the group.
+    const auto place = [&](std::optional<std::size_t> inGroup) -> std::optional<std::size_t> {
+      if (!inGroup) return std::nullopt;
+      return g.first + *inGroup;
+    };
+    const auto at = [&](const std::string* entry) {
+      return place(static_cast<std::size_t>(entry - entries.data()));
+    };
     DatabaseInFolder d;
     if (indexFiles > 0) {
       d.name = WithoutExtension(*index[0]);
       d.index = indexFiles > 1 ? Several(folder_, *index[0], *index[1]) : AsGiven(folder_, *index[0]);
+      if (indexFiles == 1) d.indexEntry = at(index[0]);
       d.coordinates = FindPartner(group, *index[0]);
+      d.coordinateEntry = place(FoundAmong(entries, d.coordinates));
     } else {
       d.name = WithoutExtension(*coordinates[0]);
       d.index = FindPartner(group, *coordinates[0]);
+      d.indexEntry = place(FoundAmong(entries, d.index));
       d.coordinates = coordinateFiles > 1 ? Several(folder_, *coordinates[0], *coordinates[1])
                                           : AsGiven(folder_, *coordinates[0]);
+      if (coordinateFiles == 1) d.coordinateEntry = at(coordinates[0]);
     }
-    d.parameters = FindParameterFile(group, d.name);
+    // A name whose entries are all index and coordinate files has no
+    // parameter file.
+    const std::size_t databaseFiles = static_cast<std::size_t>(indexFiles + coordinateFiles);
+    if (entries.size() > databaseFiles) d.parameters = FindParameterFile(group, d.name);
     visit(d);
   }
 }

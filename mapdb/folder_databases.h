@@ -24,8 +24,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,12 @@ struct DatabaseInFolder {
   NameLookup index;
   NameLookup coordinates;
   std::optional<std::string> parameters;  // the path of its parameter file
+  // Where the index file and the coordinate file found stand among the
+  // entries of the folder's databases, in the order ForEach visits them
+  // (FolderDatabases::ListingPlaces), for a view that keeps more of each
+  // entry than its name; set by ForEach when found there.
+  std::optional<std::size_t> indexEntry;
+  std::optional<std::size_t> coordinateEntry;
 };
 
 class FolderDatabases {
@@ -58,6 +66,12 @@ class FolderDatabases {
   // may not exist, names: NAME, NAME.NDX or NAME.LSF in any case.
   DatabaseInFolder Named(const std::string& name);
 
+  // The entries of the folder's databases, in the order ForEach visits
+  // them, by their places in the folder's Names(): what a view keeps of
+  // each entry beside its name can be put in that order once, and then
+  // read in it (DatabaseInFolder::indexEntry and coordinateEntry).
+  std::span<const std::uint32_t> ListingPlaces() const { return places_; }
+
  private:
   // The entries of one name: its files' names without the extension, in
   // upper case, and where its entries stand in entries_.
@@ -68,8 +82,9 @@ class FolderDatabases {
   };
 
   files::FolderListing& folder_;
-  std::vector<std::string> entries_;  // by name, then in byte order
-  std::vector<Group> groups_;         // by key
+  std::vector<std::string> entries_;   // by name, then in byte order
+  std::vector<std::uint32_t> places_;  // where each of entries_ stands in Names()
+  std::vector<Group> groups_;          // by key
 };
 
 }  // namespace quintaro::mapdb

@@ -103,6 +103,54 @@ TEST(CheckCommand, NamesInAnyCaseFoldersAndEachDatabaseOnce) {
   EXPECT_EQ(Check(dir, "--json shelf").Objects()[0]["location"], "shelf/mixed.ndx");
 }
 
+// A folder's files are opened as its listing gives them: what the check
+// finds of each is what it finds of the database named on its own (sizes
+// and figures alike, for a file longer than the first read of a file too),
+// and a database whose index file is one already checked, through a hard
+// or a symbolic link, is reported once, by any name or folder walk.
+TEST(CheckCommand, AFolderWalkedFindsWhatTheNamesFindEachIndexFileOnce) {
+  TempDir dir;
+  fs::create_directories(dir / "shelf");
+  Map().Write(dir / "shelf/MAP");
+  DorvaDatabase big('C');
+  big.corners = {{{0, 0}, {100, 0}, {100, 50}, {0, 50}}};
+  for (int item = 0; item < 4; ++item) {
+    big.AddItem(5, 1, std::vector<quintaro::testsupport::DorvaPoint>(4000, {10, 10}));
+  }
+  big.Write(dir / "shelf/BIG");  // 128 KB of coordinates
+  DorvaDatabase cut = Map();
+  cut.coordinateBytes = (5 + 2) * 8;
+  cut.Write(dir / "shelf/CUT");
+  fs::create_hard_link(dir / "shelf/MAP.NDX", dir / "shelf/HARD.NDX");
+  fs::copy_file(dir / "shelf/MAP.LSF", dir / "shelf/HARD.LSF");
+  fs::create_symlink("MAP.NDX", dir / "shelf/LINK.NDX");
+  fs::create_symlink("MAP.LSF", dir / "shelf/LINK.LSF");
+
+  const std::vector<Json> walked = Check(dir, "--json shelf").Objects();
+  std::vector<std::string> databases;
+  for (const Json& line : walked) databases.push_back(line["database"]);
+  EXPECT_EQ(databases, (std::vector<std::string>{"shelf/BIG", "shelf/CUT", "shelf/HARD"}));
+  for (const Json& line : walked) {
+    SCOPED_TRACE(line.dump());
+    EXPECT_EQ(Check(dir, "--json " + line["database"].get<std::string>()).Objects()[0], line);
+  }
+  EXPECT_EQ(walked[0]["lsf_bytes"], (5 + 4 * 4000) * 8);
+  EXPECT_EQ(walked[0]["points"], 4 * 4000);
+  EXPECT_EQ(walked[1]["status"], "damaged");
+
+  // Named first, then found again in the walk; walked first, then named;
+  // the same folder by another path.
+  const auto names = [&](const std::string& args) {
+    std::vector<std::string> found;
+    for (const Json& line : Check(dir, "--json " + args).Objects()) found.push_back(line["database"]);
+    return found;
+  };
+  EXPECT_EQ(names("shelf/LINK shelf"),
+            (std::vector<std::string>{"shelf/LINK", "shelf/BIG", "shelf/CUT"}));
+  EXPECT_EQ(names("shelf shelf/MAP ./shelf/ shelf/BIG"),
+            (std::vector<std::string>{"shelf/BIG", "shelf/CUT", "shelf/HARD"}));
+}
+
 TEST(CheckCommand, StatusesAndExitStatuses) {
   TempDir dir;
   Map().Write(dir / "CLEAN");

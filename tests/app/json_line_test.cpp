@@ -4,11 +4,16 @@
 #include "app/json_line.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "format/real_text.h"
 
 namespace quintaro::app {
 namespace {
@@ -78,12 +83,70 @@ TEST(JsonLine, PlaceholdersKeepTheObjectsOrderAndTheLibrarysEscapes) {
             "[\"0\",\"1\",\"2\",\"3\",\"4\",\"5\",\"6\",\"7\",\"8\",\"9\",\"10\",\"11\"]");
 }
 
+// What the line writes without a placeholder (a valid UTF-8 string, a real
+// whose shortest text is a whole number) and what it writes with one come
+// out the same: the text of JsonStringOfBytes and of the shortest real.
+TEST(JsonLine, ValuesWrittenByTheLibraryAsTheyWouldBeByPlaceholders) {
+  const std::string strings[] = {
+      "shelf/CARTE", "a\"b\\c", "\t\n\r\b\f", std::string("\x01\x1f\x7f", 3), "caf\xC3\xA9",
+      "\xE2\x82\xAC \xF0\x9F\x97\xBA", "CAF\x84", "\xC3", "\xED\xB2\x80", "\xEE\x80\x80",
+      "x\xEE\x80\x81y", std::string("a\0b", 3), ""};
+  JsonLine line;
+  for (const std::string& bytes : strings) {
+    EXPECT_EQ(line.Dump(Json::array({line.Bytes(bytes)})), "[" + JsonStringOfBytes(bytes) + "]")
+        << bytes;
+  }
+  // Reals of every size and form, whole numbers among them.
+  std::mt19937 random(7);
+  std::vector<float> reals = {-0.0f, 123456792.0f, 9.999999e17f, 1e18f, -16777217.0f, 3.0f};
+  while (reals.size() < 2000) {
+    const std::uint32_t bits = random();
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (std::isfinite(value)) reals.push_back(value);
+    reals.push_back(static_cast<float>(static_cast<std::int32_t>(random()) >> (random() % 31)));
+  }
+  // The same slots for every value, whatever form the one before took.
+  Json object = Json::object();
+  for (const float value : reals) {
+    line.SetReal(object["n"], value);
+    line.SetReal(object["m"], value);  // a slot filled twice for one line
+    line.SetReal(object["m"], value);
+    const std::string text = format::ShortestRealText(value);
+    EXPECT_EQ(line.Dump(object), "{\"n\":" + text + ",\"m\":" + text + "}") << text;
+    line.Clear();
+  }
+}
+
+// Lines appended one after another, each with its own placeholders.
+TEST(JsonLine, LinesAppendedOneAfterAnother) {
+  JsonLine line;
+  std::string out = "before ";
+  line.AppendDump(Json::array({line.Bytes("CAF\x84"), line.Real(1.5f)}), out);
+  line.Clear();
+  out += '\n';
+  line.AppendDump(Json::array({line.Real(2.5f), 7}), out);
+  EXPECT_EQ(out, "before [\"CAF\\udc84\",1.5]\n[2.5,7]");
+  // Values on their own, as a frame appends them (app/json_frame.h).
+  line.Clear();
+  out.clear();
+  for (const Json& value : {line.Bytes("CAF\x84"), line.Real(1e30f), Json("plain"), Json(3),
+                            Json(nullptr), line.Bytes("\xEE\x80\x80")}) {
+    line.AppendDump(value, out);
+    out += ' ';
+  }
+  EXPECT_EQ(out, "\"CAF\\udc84\" 1e+30 \"plain\" 3 null \"\xEE\x80\x80\" ");
+}
+
 // A string that holds the placeholders' mark is a fault of the program,
 // never a line that names the wrong text.
 TEST(JsonLine, TheMarkOutsideAPlaceholderIsAFault) {
   JsonLine line;
   EXPECT_THROW(line.Dump(Json::object({{"t", "\xEE\x80\x80" "0\xEE\x80\x80"}})), std::logic_error);
   EXPECT_THROW(line.Dump(Json::object({{"t", "x\xEE\x80\x80"}})), std::logic_error);
+  // On its own too, a placeholder of no placeholder of the line among them.
+  std::string out;
+  EXPECT_THROW(line.AppendDump(Json("\xEE\x80\x80" "0\xEE\x80\x80"), out), std::logic_error);
   // A byte string may hold it: it is written as its own text.
   JsonLine bytes;
   EXPECT_EQ(bytes.Dump(Json::array({bytes.Bytes("\xEE\x80\x80")})), "[\"\xEE\x80\x80\"]");

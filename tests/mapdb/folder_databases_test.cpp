@@ -5,6 +5,8 @@
 #include "mapdb/folder_databases.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,7 +45,7 @@ std::vector<DatabaseInFolder> All(FolderDatabases& databases) {
 
 TEST(FolderDatabases, OneDatabaseForEveryNameIgnoringCase) {
   Listing folder({"zeta.lsf", "ROADS.NDX", "mixed.ndx", "Mixed.LSF", "MIXED.PRJ", "dup.ndx",
-                  "DUP.NDX", "DUP.LSF", "LONE.NDX", "orphan.lsf", "ONLY.prj", "README",
+                  "DUP.NDX", "DUP.LSF", "LONE.NDX", "orphan.lsf", "ONLY.prj", "README", "Zeta.par",
                   "roads.lsf.bak", "ROADS.LSF", "two.ndx", "two.lsf", "TWO.LSF"});
   FolderDatabases databases(folder);
   const std::vector<DatabaseInFolder> all = All(databases);
@@ -66,7 +68,8 @@ TEST(FolderDatabases, OneDatabaseForEveryNameIgnoringCase) {
       {"ROADS", Found::kAsGiven, "D/ROADS.NDX", Found::kAsGiven, "D/ROADS.LSF", ""},
       // The index file's partner as given wins over its case twin.
       {"two", Found::kAsGiven, "D/two.ndx", Found::kAsGiven, "D/two.lsf", ""},
-      {"zeta", Found::kNone, "D/zeta.ndx", Found::kAsGiven, "D/zeta.lsf", ""},
+      // A parameter file beside a coordinate file alone.
+      {"zeta", Found::kNone, "D/zeta.ndx", Found::kAsGiven, "D/zeta.lsf", "D/Zeta.par"},
   };
   ASSERT_EQ(all.size(), std::size(want));
   for (std::size_t i = 0; i < all.size(); ++i) {
@@ -82,6 +85,46 @@ TEST(FolderDatabases, OneDatabaseForEveryNameIgnoringCase) {
   EXPECT_EQ(all[0].index.second, "D/dup.ndx");
   EXPECT_EQ(folder.listings, 1);  // one listing for the whole folder
   EXPECT_EQ(folder.lookups, 0);   // and no lookup in the folder itself
+}
+
+// Each database's files found in the listing are given by their places
+// among the databases' entries, in the order of the walk; each place leads
+// back to the entry in the listing.
+TEST(FolderDatabases, TheEntriesOfTheFilesFoundInTheWalksOrder) {
+  const std::vector<std::string> names = {"zeta.lsf", "ROADS.NDX", "README", "mixed.ndx",
+                                          "Mixed.LSF", "dup.ndx",  "DUP.NDX", "DUP.LSF",
+                                          "LONE.NDX",  "ROADS.LSF", "MIXED.PRJ"};
+  Listing folder(names);
+  FolderDatabases databases(folder);
+  const std::span<const std::uint32_t> places = databases.ListingPlaces();
+  // The entries that name a database's file or its parameter file, each
+  // once.
+  EXPECT_EQ(places.size(), names.size() - 1);
+  const auto entry = [&](const std::optional<std::size_t>& at) -> std::string {
+    if (!at) return "";
+    EXPECT_LT(*at, places.size());
+    return *at < places.size() ? "D/" + names[places[*at]] : "?";
+  };
+  std::optional<std::size_t> before;  // the last place of the databases before
+  for (const DatabaseInFolder& d : All(databases)) {
+    SCOPED_TRACE(d.name);
+    // A file found has its entry; a missing or an unclear one has none.
+    EXPECT_EQ(entry(d.indexEntry), d.index.Exists() ? d.index.path : "");
+    EXPECT_EQ(entry(d.coordinateEntry), d.coordinates.Exists() ? d.coordinates.path : "");
+    // A database's entries lie after those of the databases before it.
+    for (const auto& at : {d.indexEntry, d.coordinateEntry}) {
+      if (at && before) {
+        EXPECT_GT(*at, *before);
+      }
+    }
+    for (const auto& at : {d.indexEntry, d.coordinateEntry}) {
+      if (at) before = std::max(before.value_or(0), *at);
+    }
+  }
+  // A database named on its own is found without them.
+  const DatabaseInFolder named = databases.Named("ROADS");
+  EXPECT_FALSE(named.indexEntry);
+  EXPECT_FALSE(named.coordinateEntry);
 }
 
 TEST(FolderDatabases, TwoCoordinateFilesAndNoIndexAreUnclear) {
