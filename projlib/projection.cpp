@@ -84,10 +84,14 @@ int RadiansWithPosition(const double* longitude, const double* latitude, int m,
   return n;
 }
 
+// 1 for a finite number, 0 for any other: an int, so that the tests of
+// several values combine with & and no branch.
+int FiniteBit(double v) { return std::isfinite(v) ? 1 : 0; }
+
 // x and y as the batch entry gives them: a forward result that is not a
 // finite number is refused.
 bool Usable(bool refused, double x, double y) {
-  return !refused & std::isfinite(x) & std::isfinite(y);
+  return ((refused ? 0 : 1) & FiniteBit(x) & FiniteBit(y)) != 0;
 }
 
 // Whether none of the n points was refused and every x and y of them is a
@@ -103,9 +107,9 @@ bool AllUsable(const bool* refused, const double* x, const double* y, int n) {
     const Pair ys = LoadPair(y + i);
     differences += (xs - xs) + (ys - ys);
   }
-  bool usable = (differences[0] == 0.0) & (differences[1] == 0.0);
-  for (; i < n; ++i) usable = usable & std::isfinite(x[i]) & std::isfinite(y[i]);
-  return usable;
+  int usable = (differences[0] == 0.0 ? 1 : 0) & (differences[1] == 0.0 ? 1 : 0);
+  for (; i < n; ++i) usable &= FiniteBit(x[i]) & FiniteBit(y[i]);
+  return usable != 0;
 }
 
 // The beginning shared by every set-up: axes and eccentricity.
@@ -284,7 +288,7 @@ int Projection::ProjectItemPoints(std::span<const double> longitude,
                 outRefused[i] = !Usable(bRefused[i], bx[i], by[i]);
                 keptX[k] = xi;
                 keptY[k] = yi;
-                k += !outRefused[i] & std::isfinite(xi) & std::isfinite(yi) ? 1 : 0;
+                k += (outRefused[i] ? 0 : 1) & FiniteBit(xi) & FiniteBit(yi);
               }
               kept += k;
             });
