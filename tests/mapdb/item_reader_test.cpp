@@ -123,6 +123,14 @@ TEST(ItemReader, PointsCountedOnly) {
   EXPECT_EQ(item.Kept(), 2);
 }
 
+// Mercator (code 4) on a sphere of radius 6370.997 km.
+projlib::ProjectionParameters SphereMercator() {
+  projlib::ProjectionParameters mercator;
+  mercator.code = 4;
+  mercator.param[1] = mercator.param[2] = 6370.997;
+  return mercator;
+}
+
 // A geodetic item through a projection: the refused point left out, the
 // others scaled in their order, the messages in the order of the points;
 // without a projection, longitude and latitude as stored.
@@ -132,9 +140,7 @@ TEST(ItemReader, GeodeticPointsProjectedOrAsStored) {
   testsupport::Files files = testsupport::Bytes(db);
   Opened<Database> read = ReadDatabase(files.index, files.coordinates, DatabaseKind::kGeodetic);
   ASSERT_EQ(read.status, HeaderStatus::kRead);
-  projlib::ProjectionParameters mercator;
-  mercator.code = 4;
-  mercator.param[1] = mercator.param[2] = 6370.997;
+  const projlib::ProjectionParameters mercator = SphereMercator();
   projlib::Projection projection(mercator);
   Recorded messages;
   ItemReader item(*read.next, projection, messages);
@@ -178,9 +184,7 @@ TEST(ItemReader, ImplausiblePointsJudgedAsStored) {
   testsupport::Files files = testsupport::Bytes(db);
   Opened<Database> read = ReadDatabase(files.index, files.coordinates, DatabaseKind::kGeodetic);
   ASSERT_EQ(read.status, HeaderStatus::kRead);
-  projlib::ProjectionParameters mercator;
-  mercator.code = 4;
-  mercator.param[1] = mercator.param[2] = 6370.997;
+  const projlib::ProjectionParameters mercator = SphereMercator();
   projlib::Projection projection(mercator);
   Recorded messages;
   ItemReader projected(*read.next, projection, messages);
