@@ -1,17 +1,17 @@
-// The catalog's check of a shelf's database: the check of --check
-// (mapdb/database_check.h) over the database's files, named in the report
-// relative to the shelf. Files of the file system are read on the channels
-// --check reads them on, the files of GDAL's virtual file systems through
-// VSI; a failure is the file layer's, in --check's words.
+// The catalog's check of a shelf's databases: the check of --check
+// (mapdb/database_check.h) over each database's files, named in the report
+// relative to the shelf, and the reading of their parameter files. Files
+// of the file system are read on the channels --check reads them on, the
+// files of GDAL's virtual file systems through VSI; a failure is the file
+// layer's, in --check's words.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
-
-#include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "files/channels.h"
