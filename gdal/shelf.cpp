@@ -38,13 +38,9 @@ class Quiet {
   CPLErrorStateBackuper state_;
 };
 
-// The PROJ definition of the parameter file at `path`, read as a single
-// open reads it; empty when it gives none.
-std::string Definition(const std::string& path) {
-  const Quiet quiet;
-  VsiParameterSource source(path);
-  std::string reason;
-  if (!source.Open(reason)) return "";
+// The PROJ definition of the parameter file read from `source`, read as a
+// single open reads it; empty when it gives none.
+std::string Definition(projlib::ParameterSource& source) {
   projlib::ProjectionParameters p;
   try {
     if (projlib::ReadParameterItems(source, p) != projlib::ParameterRead::kRead) return "";
@@ -58,13 +54,22 @@ std::string Definition(const std::string& path) {
   return crs.ok ? crs.proj : "";
 }
 
+// The same for the parameter file at `path`, through VSI.
+std::string Definition(const std::string& path) {
+  VsiParameterSource source(path);
+  std::string reason;
+  if (!source.Open(reason)) return "";
+  return Definition(source);
+}
+
 }  // namespace
 
-Shelf::Shelf(std::string folder, ShelfOptions options, std::vector<mapdb::ShelfDatabase> listed)
+Shelf::Shelf(std::string folder, ShelfOptions options, std::vector<mapdb::ShelfDatabase> listed,
+             std::vector<std::uint64_t> fileInodes)
     : folder_(std::move(folder)),
       options_(std::move(options)),
-      checks_(mapdb::CheckAsked{{}, options_.kind, kCatalogKindHint}),
-      held_(folder_) {
+      checks_(folder_, mapdb::CheckAsked{{}, options_.kind, kCatalogKindHint},
+              std::move(fileInodes)) {
   members_.reserve(listed.size());
   std::int64_t number = 0;
   for (mapdb::ShelfDatabase& database : listed) {
@@ -142,7 +147,18 @@ void Shelf::ReadSystem(ShelfMember& member) {
   // that fails come when the member is opened.
   auto known = definitions_.find(member.parametersPath);
   if (known == definitions_.end()) {
-    known = definitions_.emplace(member.parametersPath, Definition(member.parametersPath)).first;
+    // A database's own file is read as its listing gives it, where it can
+    // be; a shared PARAMETERS file, and any other, through VSI.
+    const Quiet quiet;
+    std::string definition;
+    const bool own = member.listed.found.parameters.has_value();
+    if (!own || !checks_.ReadParameters(member.listed, member.parametersPath,
+                                        [&](projlib::ParameterSource& source) {
+                                          definition = Definition(source);
+                                        })) {
+      definition = Definition(member.parametersPath);
+    }
+    known = definitions_.emplace(member.parametersPath, std::move(definition)).first;
   }
   if (known->second.empty()) return;
   member.crs = known->second;
@@ -150,7 +166,7 @@ void Shelf::ReadSystem(ShelfMember& member) {
 }
 
 const mapdb::CheckResult& Shelf::Report(ShelfMember& member) {
-  if (!member.report) member.report = CheckShelfDatabase(checks_, held_, folder_, member.listed);
+  if (!member.report) member.report = checks_.Check(member.listed);
   return *member.report;
 }
 

@@ -101,8 +101,10 @@ struct ShelfMember {
 
 class Shelf {
  public:
-  // `folder` is the shelf's path through VSI; `listed` its databases.
-  Shelf(std::string folder, ShelfOptions options, std::vector<mapdb::ShelfDatabase> listed);
+  // `folder` is the shelf's path through VSI; `listed` its databases;
+  // `fileInodes` what its listing tells of each entry (ShelfChecks).
+  Shelf(std::string folder, ShelfOptions options, std::vector<mapdb::ShelfDatabase> listed,
+        std::vector<std::uint64_t> fileInodes);
   ~Shelf();
   Shelf(const Shelf&) = delete;
   Shelf& operator=(const Shelf&) = delete;
@@ -133,8 +135,7 @@ class Shelf {
 
   std::string folder_;
   ShelfOptions options_;
-  mapdb::DatabaseChecks checks_;
-  HeldFolders held_;
+  ShelfChecks checks_;
   // The parameter files read, by path: the PROJ definition, empty for a
   // file that gives none (a shared PARAMETERS file is read once).
   std::map<std::string, std::string> definitions_;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <utility>
 
 #include "cpl_port.h"
 #include "cpl_vsi.h"
@@ -20,8 +21,7 @@ namespace {
 
 constexpr int kIndexChannel = 2;
 constexpr int kCoordinateChannel = 3;
-
-bool Virtual(const std::string& path) { return STARTS_WITH(path.c_str(), "/vsi"); }
+constexpr int kParameterChannel = 4;
 
 // A failure of a file under its name in the shelf: the channels name the
 // file by the path they opened.
@@ -116,11 +116,18 @@ class ShelfPaths {
 };
 
 // A database of the file system on the channels, as --check reads it: a
-// file of a folder held open by its entry in it.
+// file of a folder held open by its entry in it, without fstat(2) when the
+// listing tells what it is.
 class ChannelSources final : public mapdb::CheckSources {
  public:
-  ChannelSources(const std::string& shelf, const std::string& folder, int folderFd)
-      : paths_(shelf), folder_(folder), folderFd_(folderFd) {}
+  ChannelSources(files::Channels& channels, const std::string& shelf,
+                 const mapdb::ShelfDatabase& database, int folderFd,
+                 const files::ListedFiles* listed)
+      : channels_(channels),
+        paths_(shelf),
+        database_(database),
+        folderFd_(folderFd),
+        listed_(listed) {}
   ~ChannelSources() override {
     for (const int channel : {kIndexChannel, kCoordinateChannel}) {
       try {
@@ -129,10 +136,14 @@ class ChannelSources final : public mapdb::CheckSources {
       }
     }
   }
+  ChannelSources(const ChannelSources&) = delete;
+  ChannelSources& operator=(const ChannelSources&) = delete;
 
-  void OpenIndex(const std::string& path) override { Open(kIndexChannel, path, index_); }
+  void OpenIndex(const std::string& path) override {
+    Open(kIndexChannel, path, database_.indexEntry, index_);
+  }
   void OpenCoordinates(const std::string& path) override {
-    Open(kCoordinateChannel, path, coordinates_);
+    Open(kCoordinateChannel, path, database_.coordinateEntry, coordinates_);
   }
   std::uint64_t IndexBytes() override { return channels_.OpenedStatus(kIndexChannel).size; }
   std::uint64_t CoordinateBytes() override {
@@ -150,12 +161,21 @@ class ChannelSources final : public mapdb::CheckSources {
   }
 
  private:
-  void Open(int channel, const std::string& path, NamedSource& source) {
+  // Opens the file at `path` (relative to the shelf) on `channel`: as its
+  // entry in the folder held open when it is one, without fstat(2) when
+  // the listing tells what the listing's entry `entry` is.
+  void Open(int channel, const std::string& path, std::optional<std::size_t> entry,
+            NamedSource& source) {
     source.Name(path);
-    if (folderFd_ != AT_FDCWD && path.compare(0, folder_.size(), folder_) == 0) {
+    const std::string& folder = database_.folder;
+    if (folderFd_ != AT_FDCWD && path.size() > folder.size() &&
+        path.compare(0, folder.size(), folder) == 0) {
       // The file named by its path in the shelf, opened in its folder.
-      channels_.OpenRandom(channel, path, {folderFd_, path.c_str() + folder_.size()});
-      return;
+      const files::OpenPlace place{folderFd_, path.c_str() + folder.size()};
+      const std::optional<files::FileIdentity> file =
+          listed_ != nullptr && entry ? listed_->At(*entry) : std::nullopt;
+      if (file) return channels_.OpenRandomListed(channel, path, place, *file);
+      return channels_.OpenRandom(channel, path, place);
     }
     try {
       channels_.OpenRandom(channel, paths_.PathOf(path));
@@ -164,14 +184,55 @@ class ChannelSources final : public mapdb::CheckSources {
     }
   }
 
+  files::Channels& channels_;
   ShelfPaths paths_;
-  const std::string& folder_;
+  const mapdb::ShelfDatabase& database_;
   int folderFd_;
-  files::Channels channels_;
+  const files::ListedFiles* listed_;
   files::ChannelSource indexChannel_{channels_, kIndexChannel};
   files::ChannelSource coordinateChannel_{channels_, kCoordinateChannel};
   NamedSource index_{indexChannel_};
   NamedSource coordinates_{coordinateChannel_};
+};
+
+// A parameter file open for random reading on a channel, read a block at
+// a time from its start.
+class ChannelParameterSource final : public projlib::ParameterSource {
+ public:
+  ChannelParameterSource(files::Channels& channels, std::string name)
+      : channels_(channels), name_(std::move(name)) {}
+
+  int ReadByte() override {
+    if (next_ == have_) {
+      if (atEnd_) return -1;
+      try {
+        have_ = channels_.ReadAt(kParameterChannel, offset_, block_);
+      } catch (const files::FileFailure&) {
+        have_ = 0;
+      }
+      offset_ += have_;
+      next_ = 0;
+      if (have_ == 0) {
+        atEnd_ = true;
+        return -1;
+      }
+    }
+    return block_[next_++];
+  }
+  const std::string& Name() const override { return name_; }
+
+ private:
+  // A parameter file is a few lines; a file that never ends an item is cut
+  // off by the item reader's own limit.
+  static constexpr std::size_t kBlockSize = 4096;
+
+  files::Channels& channels_;
+  std::string name_;
+  std::uint8_t block_[kBlockSize] = {};
+  std::uint64_t offset_ = 0;
+  std::size_t have_ = 0;
+  std::size_t next_ = 0;
+  bool atEnd_ = false;
 };
 
 // A database of GDAL's virtual file systems, through VSI.
@@ -201,28 +262,73 @@ class VsiSources final : public mapdb::CheckSources {
 
 }  // namespace
 
-int HeldFolders::Descriptor(const std::string& folder) {
-  if (Virtual(shelf_)) return AT_FDCWD;
-  if (!held_ || folder != folder_) {
-    held_.reset();
-    folder_ = folder;
-    const std::string path = folder.empty() ? shelf_ : shelf_ + "/" + folder;
-    held_ = std::make_unique<files::HeldFolder>(path);
-  }
-  return held_->Descriptor();
+bool ShelfOnFileSystem(const std::string& path) { return !STARTS_WITH(path.c_str(), "/vsi"); }
+
+ShelfChecks::ShelfChecks(std::string shelf, mapdb::CheckAsked asked,
+                         std::vector<std::uint64_t> fileInodes)
+    : shelf_(std::move(shelf)),
+      onFileSystem_(ShelfOnFileSystem(shelf_)),
+      checks_(asked),
+      fileInodes_(std::move(fileInodes)) {}
+
+ShelfChecks::~ShelfChecks() = default;
+
+void ShelfChecks::Hold(const std::string& folder) {
+  if (folder_ == folder) return;
+  listed_.reset();
+  held_.reset();
+  folder_ = folder;
+  const std::string path = folder.empty() ? shelf_ : shelf_ + "/" + folder;
+  held_ = std::make_unique<files::HeldFolder>(path);
+  // The inode numbers of the whole listing: a database's entries are its
+  // places in it (mapdb::ShelfDatabase::indexEntry).
+  listed_ = std::make_unique<files::ListedFiles>(fileInodes_, held_->Descriptor());
 }
 
-mapdb::CheckResult CheckShelfDatabase(mapdb::DatabaseChecks& checks, HeldFolders& held,
-                                      const std::string& shelf,
-                                      const mapdb::ShelfDatabase& database) {
-  std::unique_ptr<mapdb::CheckSources> sources;
-  if (Virtual(shelf)) {
-    sources = std::make_unique<VsiSources>(shelf);
-  } else {
-    sources = std::make_unique<ChannelSources>(shelf, database.folder,
-                                               held.Descriptor(database.folder));
+bool ShelfChecks::ReadParameters(const mapdb::ShelfDatabase& database, const std::string& path,
+                                 const std::function<void(projlib::ParameterSource&)>& read) {
+  if (!onFileSystem_ || !database.found.parameters || !database.parametersEntry) return false;
+  const std::string& relative = *database.found.parameters;
+  const std::string& folder = database.folder;
+  if (relative.size() <= folder.size() || relative.compare(0, folder.size(), folder) != 0) {
+    return false;
   }
-  std::optional<mapdb::CheckResult> result = checks.Check(database.folder, database.found, *sources);
+  Hold(folder);
+  const std::optional<files::FileIdentity> file = listed_->At(*database.parametersEntry);
+  if (held_->Descriptor() == AT_FDCWD || !file) return false;
+  try {
+    channels_.OpenRandomListed(kParameterChannel, relative,
+                               {held_->Descriptor(), relative.c_str() + folder.size()}, *file);
+  } catch (const files::FileFailure&) {
+    return false;
+  }
+  ChannelParameterSource source(channels_, path);
+  try {
+    read(source);
+  } catch (...) {
+    try {
+      channels_.Close(kParameterChannel);
+    } catch (const files::FileFailure&) {
+    }
+    throw;
+  }
+  try {
+    channels_.Close(kParameterChannel);
+  } catch (const files::FileFailure&) {
+  }
+  return true;
+}
+
+mapdb::CheckResult ShelfChecks::Check(const mapdb::ShelfDatabase& database) {
+  std::optional<mapdb::CheckResult> result;
+  if (onFileSystem_) {
+    Hold(database.folder);
+    ChannelSources sources(channels_, shelf_, database, held_->Descriptor(), listed_.get());
+    result = checks_.Check(database.folder, database.found, sources);
+  } else {
+    VsiSources sources(shelf_);
+    result = checks_.Check(database.folder, database.found, sources);
+  }
   if (result) return *result;
   // Checked under another name of the shelf: that name's files in a
   // folder, which only a listing that repeats a name gives.

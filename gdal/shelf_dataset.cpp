@@ -8,8 +8,10 @@
 #include "cpl_conv.h"
 #include "cpl_string.h"
 #include "cpl_vsi.h"
+#include "files/folder_read.h"
 #include "format/upper.h"
 #include "gdal/printable.h"
+#include "gdal/shelf_check.h"
 #include "mapdb/database_files.h"
 
 namespace quintaro::gdal {
@@ -33,6 +35,14 @@ std::string SomeNames(const std::vector<std::string>& names) {
   return text;
 }
 
+// A shelf's listing: its entries, and the inode number of each that the
+// listing gives as a regular file (0 for any other, and for all of them
+// through VSI, which does not tell).
+struct ShelfListing {
+  std::vector<mapdb::ShelfEntry> entries;
+  std::vector<std::uint64_t> fileInodes;
+};
+
 // Whether a name is one that only files of a database have (an index,
 // coordinate or parameter file's), which the listing need not ask about.
 bool DatabaseFileName(const std::string& name) {
@@ -47,12 +57,13 @@ bool DatabaseFileName(const std::string& name) {
   return false;
 }
 
-// The entries of `folder` (relative to the shelf: "" or ending in '/'),
-// from one listing; with `recursive`, those of its subfolders too. Only a
-// name that no database's file has is asked whether it is a folder, and
-// only to go into it. false when the shelf itself cannot be listed.
-bool ListFolder(const std::string& shelf, const std::string& folder, bool recursive,
-                std::vector<mapdb::ShelfEntry>& entries) {
+// The entries of `folder` (relative to the shelf: "" or ending in '/')
+// through VSI, from one listing; with `recursive`, those of its
+// subfolders too. Only a name that no database's file has is asked
+// whether it is a folder, and only to go into it. false when the shelf
+// itself cannot be listed.
+bool ListVsiFolder(const std::string& shelf, const std::string& folder, bool recursive,
+                   std::vector<mapdb::ShelfEntry>& entries) {
   const std::string path = folder.empty() ? shelf : shelf + "/" + folder.substr(0, folder.size() - 1);
   const CPLStringList names(VSIReadDirEx(path.c_str(), 0));
   if (names.List() == nullptr) {
@@ -70,16 +81,45 @@ bool ListFolder(const std::string& shelf, const std::string& folder, bool recurs
       entry.folder = VSIStatL((path + "/" + name).c_str(), &st) == 0 && VSI_ISDIR(st.st_mode);
     }
     entries.push_back(std::move(entry));
-    if (entries.back().folder) ListFolder(shelf, entries.back().path + "/", recursive, entries);
+    if (entries.back().folder) ListVsiFolder(shelf, entries.back().path + "/", recursive, entries);
   }
   return true;
 }
 
-std::optional<std::vector<mapdb::ShelfEntry>> ListShelf(const std::string& folder,
-                                                        bool recursive) {
-  std::vector<mapdb::ShelfEntry> entries;
-  if (!ListFolder(folder, "", recursive, entries)) return std::nullopt;
-  return entries;
+// The same for a shelf of the file system, with the file layer's one pass
+// over each folder (files/folder_read.h), which tells each entry's kind
+// and each regular file's inode number: only a symbolic link is asked
+// whether it leads to a folder.
+bool ListLocalFolder(const std::string& shelf, const std::string& folder, bool recursive,
+                     ShelfListing& listing) {
+  const std::string path = folder.empty() ? shelf : shelf + "/" + folder.substr(0, folder.size() - 1);
+  files::FolderRead read = files::ReadFolder(path);
+  if (!read.listed) return !folder.empty();
+  for (std::size_t i = 0; i < read.names.size(); ++i) {
+    const std::string& name = read.names[i];
+    mapdb::ShelfEntry entry;
+    entry.path = folder + name;
+    if (recursive && !DatabaseFileName(name)) {
+      entry.folder = read.kinds[i] == files::EntryKind::kFolder ||
+                     (read.kinds[i] == files::EntryKind::kLink && files::IsFolder(path + "/" + name));
+    }
+    listing.entries.push_back(std::move(entry));
+    listing.fileInodes.push_back(read.fileInodes[i]);
+    if (listing.entries.back().folder) {
+      ListLocalFolder(shelf, listing.entries.back().path + "/", recursive, listing);
+    }
+  }
+  return true;
+}
+
+std::optional<ShelfListing> ListShelf(const std::string& folder, bool recursive) {
+  ShelfListing listing;
+  if (ShelfOnFileSystem(folder)) {
+    if (!ListLocalFolder(folder, "", recursive, listing)) return std::nullopt;
+  } else if (!ListVsiFolder(folder, "", recursive, listing.entries)) {
+    return std::nullopt;
+  }
+  return listing;
 }
 
 }  // namespace
@@ -130,9 +170,10 @@ bool ShelfDataset::Load(const std::string& folder, CSLConstList options, bool fo
     }
     return false;
   };
-  std::optional<std::vector<mapdb::ShelfEntry>> entries = ListShelf(folder, o.recursive);
-  if (!entries) return decline();
-  std::vector<mapdb::ShelfDatabase> databases = mapdb::ShelfDatabases(*entries, o.recursive);
+  std::optional<ShelfListing> listing = ListShelf(folder, o.recursive);
+  if (!listing) return decline();
+  std::vector<mapdb::ShelfDatabase> databases =
+      mapdb::ShelfDatabases(listing->entries, o.recursive);
   if (std::none_of(databases.begin(), databases.end(),
                    [](const mapdb::ShelfDatabase& d) { return d.Paired(); })) {
     return decline();
@@ -144,7 +185,8 @@ bool ShelfDataset::Load(const std::string& folder, CSLConstList options, bool fo
              static_cast<long long>(kMostMembers));
     databases.resize(static_cast<std::size_t>(kMostMembers));
   }
-  shelf_ = std::make_unique<Shelf>(folder, o, std::move(databases));
+  shelf_ = std::make_unique<Shelf>(folder, o, std::move(databases),
+                                   std::move(listing->fileInodes));
   bool readable = false;
   for (std::size_t i = 0; i < shelf_->Size() && !readable; ++i) {
     readable = shelf_->Readable(shelf_->Member(i));

@@ -191,7 +191,12 @@ void FolderDatabases::ForEach(const std::function<void(const DatabaseInFolder&)>
     // A name whose entries are all index and coordinate files has no
     // parameter file.
     const std::size_t databaseFiles = static_cast<std::size_t>(indexFiles + coordinateFiles);
-    if (entries.size() > databaseFiles) d.parameters = FindParameterFile(group, d.name);
+    if (entries.size() > databaseFiles) {
+      d.parameters = FindParameterFile(group, d.name);
+      for (std::size_t i = 0; d.parameters && i < entries.size(); ++i) {
+        if (folder_.PathOf(entries[i]) == *d.parameters) d.parametersEntry = place(i);
+      }
+    }
     visit(d);
   }
 }

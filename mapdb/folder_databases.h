@@ -45,12 +45,14 @@ struct DatabaseInFolder {
   NameLookup index;
   NameLookup coordinates;
   std::optional<std::string> parameters;  // the path of its parameter file
-  // Where the index file and the coordinate file found stand among the
-  // entries of the folder's databases, in the order ForEach visits them
-  // (FolderDatabases::ListingPlaces), for a view that keeps more of each
-  // entry than its name; set by ForEach when found there.
+  // Where the index file, the coordinate file and the parameter file found
+  // stand among the entries of the folder's databases, in the order
+  // ForEach visits them (FolderDatabases::ListingPlaces), for a view that
+  // keeps more of each entry than its name; set by ForEach when found
+  // there.
   std::optional<std::size_t> indexEntry;
   std::optional<std::size_t> coordinateEntry;
+  std::optional<std::size_t> parametersEntry;
 };
 
 class FolderDatabases {

@@ -2,6 +2,7 @@
 #include "mapdb/shelf_databases.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -13,6 +14,7 @@ namespace {
 
 struct Folder {
   std::vector<std::string> names;
+  std::vector<std::size_t> entries;  // where each of names stands in the listing
   std::vector<std::string> subfolders;
 };
 
@@ -22,7 +24,15 @@ void Walk(const std::string& path, std::map<std::string, Folder>& folders, bool 
   if (it == folders.end()) return;
   files::ListedFolder listing(path, it->second.names);
   FolderDatabases databases(listing);
-  databases.ForEach([&](const DatabaseInFolder& found) { out.push_back({path, found}); });
+  const std::span<const std::uint32_t> places = databases.ListingPlaces();
+  const auto entryOf = [&](const std::optional<std::size_t>& place) -> std::optional<std::size_t> {
+    if (!place || *place >= places.size()) return std::nullopt;
+    return it->second.entries[places[*place]];
+  };
+  databases.ForEach([&](const DatabaseInFolder& found) {
+    out.push_back({path, found, entryOf(found.indexEntry), entryOf(found.coordinateEntry),
+                   entryOf(found.parametersEntry)});
+  });
   if (!recursive) return;
   std::vector<std::string> subfolders = it->second.subfolders;
   std::sort(subfolders.begin(), subfolders.end());
@@ -36,10 +46,12 @@ void Walk(const std::string& path, std::map<std::string, Folder>& folders, bool 
 std::vector<ShelfDatabase> ShelfDatabases(std::span<const ShelfEntry> entries, bool recursive) {
   std::map<std::string, Folder> folders;
   folders[""];
-  for (const ShelfEntry& entry : entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const ShelfEntry& entry = entries[i];
     const files::PathInFolder at = files::SplitPath(entry.path);
     Folder& folder = folders[at.folder];
     folder.names.push_back(at.name);
+    folder.entries.push_back(i);
     if (entry.folder && !DatabaseFileOf(at.name)) folder.subfolders.push_back(at.name);
   }
   std::vector<ShelfDatabase> databases;

@@ -10,6 +10,8 @@
 // a database file (X.NDX) is that database's file, not a subfolder.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,6 +34,13 @@ struct ShelfDatabase {
   std::string folder;
   DatabaseInFolder found;
   std::string Name() const { return folder + found.name; }
+  // Where its index file, its coordinate file and its parameter file
+  // stand among the entries of the listing (their places in
+  // ShelfDatabases' `entries`), when found there: for a view that keeps
+  // more of each entry than its path.
+  std::optional<std::size_t> indexEntry;
+  std::optional<std::size_t> coordinateEntry;
+  std::optional<std::size_t> parametersEntry;
   bool Paired() const { return found.index.Exists() && found.coordinates.Exists(); }
 };
 

@@ -51,6 +51,21 @@ def test_subfolders_only_when_asked_and_by_the_prefix(gdal, shelf):
     assert prefixed.GetDriver().ShortName == "DORVA"
 
 
+def test_links_in_a_shelf_are_read_as_what_they_lead_to(gdal, shelf, tmp_path):
+    # Every entry a symbolic link, the subfolder's too: the listing tells no
+    # file's inode and no folder, each is asked as it opens.
+    linked = tmp_path / "linked"
+    linked.mkdir()
+    for path in shelf.iterdir():
+        (linked / path.name).symlink_to(path)
+    with messages(gdal):
+        plain = [f.items() for f in open_shelf(gdal, shelf, "RECURSIVE=YES").GetLayer(0)]
+        through_links = [f.items() for f in
+                         open_shelf(gdal, linked, "RECURSIVE=YES").GetLayer(0)]
+    assert [f["database"] for f in plain] == NAMES
+    assert through_links == plain
+
+
 def test_the_file_list_is_the_union_of_the_databases_files(gdal, shelf):
     with messages(gdal):
         files = open_shelf(gdal, shelf, "RECURSIVE=YES").GetFileList()

@@ -49,6 +49,42 @@ TEST(ShelfDatabases, PairsEachNameIgnoringCaseWithPathsRelativeToTheShelf) {
   EXPECT_EQ(paired, (std::vector<bool>{true, false, false, true, true}));
 }
 
+// Each database's files found in the listing are told by their places in
+// it, so that a view can look up what else it keeps of those entries.
+TEST(ShelfDatabases, TellWhereTheirFilesStandInTheListing) {
+  const std::vector<ShelfEntry> entries =
+      Entries({"sub/", "sub/x.LSF", "notes.txt", "ROADS.LSF", "sub/x.NDX", "roads.ndx",
+               "dup.ndx", "DUP.NDX", "dup.lsf", "lone.lsf", "sub/X.par"});
+  const std::vector<ShelfDatabase> databases = ShelfDatabases(entries, true);
+  ASSERT_EQ(Names(databases), (std::vector<std::string>{"DUP", "lone", "roads", "sub/x"}));
+  for (const ShelfDatabase& d : databases) {
+    SCOPED_TRACE(d.Name());
+    if (d.found.index.Exists()) {
+      ASSERT_TRUE(d.indexEntry);
+      EXPECT_EQ(entries[*d.indexEntry].path, d.found.index.path);
+    } else {
+      EXPECT_FALSE(d.indexEntry);
+    }
+    if (d.found.coordinates.Exists()) {
+      ASSERT_TRUE(d.coordinateEntry);
+      EXPECT_EQ(entries[*d.coordinateEntry].path, d.found.coordinates.path);
+    } else {
+      EXPECT_FALSE(d.coordinateEntry);
+    }
+    if (d.found.parameters) {
+      ASSERT_TRUE(d.parametersEntry);
+      EXPECT_EQ(entries[*d.parametersEntry].path, *d.found.parameters);
+    } else {
+      EXPECT_FALSE(d.parametersEntry);
+    }
+  }
+  EXPECT_EQ(databases[0].coordinateEntry, 8u);
+  EXPECT_EQ(databases[1].indexEntry, std::nullopt);
+  EXPECT_EQ(databases[2].indexEntry, 5u);
+  EXPECT_EQ(databases[3].coordinateEntry, 1u);
+  EXPECT_EQ(databases[3].parametersEntry, 10u);
+}
+
 TEST(ShelfDatabases, SubfoldersComeAfterTheFoldersOwnAndOnlyWhenAsked) {
   const std::vector<ShelfEntry> entries =
       Entries({"z.ndx", "z.lsf", "b/", "b/k.NDX", "b/k.LSF", "b/c/", "b/c/a.NDX", "b/c/a.LSF",
