@@ -88,8 +88,9 @@ bool ListVsiFolder(const std::string& shelf, const std::string& folder, bool rec
 
 // The same for a shelf of the file system, with the file layer's one pass
 // over each folder (files/folder_read.h), which tells each entry's kind
-// and each regular file's inode number: only a symbolic link is asked
-// whether it leads to a folder.
+// and each regular file's inode number. A symbolic link to a folder is not
+// followed, as --check --recursive follows none: a link back up the tree
+// would otherwise list the shelf again and again.
 bool ListLocalFolder(const std::string& shelf, const std::string& folder, bool recursive,
                      ShelfListing& listing) {
   const std::string path = folder.empty() ? shelf : shelf + "/" + folder.substr(0, folder.size() - 1);
@@ -100,8 +101,7 @@ bool ListLocalFolder(const std::string& shelf, const std::string& folder, bool r
     mapdb::ShelfEntry entry;
     entry.path = folder + name;
     if (recursive && !DatabaseFileName(name)) {
-      entry.folder = read.kinds[i] == files::EntryKind::kFolder ||
-                     (read.kinds[i] == files::EntryKind::kLink && files::IsFolder(path + "/" + name));
+      entry.folder = read.kinds[i] == files::EntryKind::kFolder;
     }
     listing.entries.push_back(std::move(entry));
     listing.fileInodes.push_back(read.fileInodes[i]);

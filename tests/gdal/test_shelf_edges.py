@@ -3,6 +3,7 @@ the subfolders, its file list, one cap for its databases' warnings, a copy
 into GeoPackage, and 10,000 databases under a limit of 256 open files. The
 generated shelf and the helpers: shelf_support.py."""
 
+import json
 import os
 import shutil
 import subprocess
@@ -53,17 +54,37 @@ def test_subfolders_only_when_asked_and_by_the_prefix(gdal, shelf):
 
 def test_links_in_a_shelf_are_read_as_what_they_lead_to(gdal, shelf, tmp_path):
     # Every entry a symbolic link, the subfolder's too: the listing tells no
-    # file's inode and no folder, each is asked as it opens.
+    # file's inode, each file is asked as it opens; the link to the
+    # subfolder is not followed, as --check --recursive follows none.
     linked = tmp_path / "linked"
     linked.mkdir()
     for path in shelf.iterdir():
         (linked / path.name).symlink_to(path)
     with messages(gdal):
-        plain = [f.items() for f in open_shelf(gdal, shelf, "RECURSIVE=YES").GetLayer(0)]
+        top = [f.items() for f in open_shelf(gdal, shelf).GetLayer(0)]
         through_links = [f.items() for f in
                          open_shelf(gdal, linked, "RECURSIVE=YES").GetLayer(0)]
-    assert [f["database"] for f in plain] == NAMES
-    assert through_links == plain
+    assert [f["database"] for f in top] == TOP_NAMES
+    assert through_links == top
+
+
+def test_a_link_back_up_the_shelf_is_not_followed(gdal, converter, shelf, tmp_path):
+    # A link to the folder above: followed, it would list the shelf again
+    # at every depth.
+    looped = tmp_path / "looped"
+    looped.mkdir()
+    ndx, lsf = MEMBERS["CARTE"][1:3]
+    for name in (ndx, lsf):
+        (looped / name).write_bytes((shelf / name).read_bytes())
+    (looped / "up").symlink_to("..")
+    (looped / "again").symlink_to(".")
+    with messages(gdal):
+        names = [f["database"] for f in open_shelf(gdal, looped, "RECURSIVE=YES").GetLayer(0)]
+    assert names == ["CARTE"]
+    checked = subprocess.run([str(converter), "--check", "--json", "--recursive", str(looped)],
+                             capture_output=True, check=False)
+    assert [os.path.relpath(json.loads(line)["database"], looped)
+            for line in checked.stdout.splitlines()] == names
 
 
 def test_the_file_list_is_the_union_of_the_databases_files(gdal, shelf):
