@@ -11,8 +11,13 @@
 // a conversion.
 // --open-only opens the database and reads nothing: the footprint of GDAL
 // and the driver alone, beside which the read's peak memory is measured.
+// --proj-ready builds one coordinate system before the clock starts, so
+// that PROJ has opened its database of coordinate systems for the thread
+// (once a process, as in any client that has handled a coordinate system
+// before): the open then costs what a further open in such a client does.
 #include <gdal.h>
 #include <ogr_api.h>
+#include <ogr_srs_api.h>
 
 #include <chrono>
 #include <cstdio>
@@ -65,14 +70,29 @@ double ProcessorSeconds() {
 
 int main(int argc, char** argv) {
   int first = 1;
-  const bool open_only = argc > 1 && std::strcmp(argv[1], "--open-only") == 0;
-  if (open_only) ++first;
-  if (argc <= first) {
-    std::fprintf(stderr, "usage: gdal_read [--open-only] DATABASE [OPTION=VALUE...]\n");
+  bool open_only = false, proj_ready = false;
+  for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
+    if (std::strcmp(argv[first], "--open-only") == 0) {
+      open_only = true;
+    } else if (std::strcmp(argv[first], "--proj-ready") == 0) {
+      proj_ready = true;
+    } else {
+      break;
+    }
+  }
+  if (argc <= first || std::strncmp(argv[first], "--", 2) == 0) {
+    std::fprintf(stderr,
+                 "usage: gdal_read [--open-only] [--proj-ready] DATABASE [OPTION=VALUE...]\n");
     return 2;
   }
   const char* database = argv[first];
   GDALAllRegister();
+  if (proj_ready) {
+    OGRSpatialReferenceH ready = OSRNewSpatialReference(nullptr);
+    OSRSetGeogCS(ready, "ready", "ready", "ready", 6378137.0, 298.257223563, nullptr, 0.0,
+                 nullptr, 0.0);
+    OSRDestroySpatialReference(ready);
+  }
   std::vector<const char*> options(argv + first + 1, argv + argc);
   options.push_back(nullptr);
   const char* const drivers[] = {"DORVA", nullptr};
