@@ -134,7 +134,8 @@ TEST(TextChannel, ProbeFailures) {
       {"self.DIG", kPathFileAccessError}};
   for (const auto& [name, code] : cases) {
     Channels channels;
-    EXPECT_EQ(FailureOf([&] { channels.OpenForReading(1, dir / name); }).code, code) << name;
+    const std::string path = dir / name;
+    EXPECT_EQ(FailureOf([&] { channels.OpenForReading(1, path); }).code, code) << name;
     EXPECT_FALSE(channels.IsOpen(1));
   }
 }
