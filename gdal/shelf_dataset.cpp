@@ -1,4 +1,4 @@
-// A shelf opened as a dataset: the listing, the options, the layers, and
+// A shelf opened as a dataset: the options, the layers, and
 // the coordinate systems of the merged layers.
 #include "gdal/shelf_dataset.h"
 
@@ -7,12 +7,10 @@
 
 #include "cpl_conv.h"
 #include "cpl_string.h"
-#include "cpl_vsi.h"
-#include "files/folder_read.h"
 #include "format/upper.h"
 #include "gdal/printable.h"
 #include "gdal/shelf_check.h"
-#include "mapdb/database_files.h"
+#include "gdal/shelf_listing.h"
 
 namespace quintaro::gdal {
 
@@ -33,93 +31,6 @@ std::string SomeNames(const std::vector<std::string>& names) {
     text += " and " + std::to_string(names.size() - kNamedDatabases) + " more";
   }
   return text;
-}
-
-// A shelf's listing: its entries, and the inode number of each that the
-// listing gives as a regular file (0 for any other, and for all of them
-// through VSI, which does not tell).
-struct ShelfListing {
-  std::vector<mapdb::ShelfEntry> entries;
-  std::vector<std::uint64_t> fileInodes;
-};
-
-// Whether a name is one that only files of a database have (an index,
-// coordinate or parameter file's), which the listing need not ask about.
-bool DatabaseFileName(const std::string& name) {
-  if (mapdb::DatabaseFileOf(name)) return true;
-  for (const std::string_view extension : mapdb::kParameterExtensions) {
-    if (name.size() > extension.size() &&
-        mapdb::EqualIgnoringCase(std::string_view(name).substr(name.size() - extension.size()),
-                                 extension)) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// The entries of `folder` (relative to the shelf: "" or ending in '/')
-// through VSI, from one listing; with `recursive`, those of its
-// subfolders too. Only a name that no database's file has is asked
-// whether it is a folder, and only to go into it. false when the shelf
-// itself cannot be listed.
-bool ListVsiFolder(const std::string& shelf, const std::string& folder, bool recursive,
-                   std::vector<mapdb::ShelfEntry>& entries) {
-  const std::string path = folder.empty() ? shelf : shelf + "/" + folder.substr(0, folder.size() - 1);
-  const CPLStringList names(VSIReadDirEx(path.c_str(), 0));
-  if (names.List() == nullptr) {
-    // An empty folder, or none at all.
-    VSIStatBufL st;
-    return !folder.empty() || (VSIStatL(path.c_str(), &st) == 0 && VSI_ISDIR(st.st_mode));
-  }
-  for (int i = 0; i < names.Count(); ++i) {
-    const std::string name = names[i];
-    if (name == "." || name == "..") continue;
-    mapdb::ShelfEntry entry;
-    entry.path = folder + name;
-    if (recursive && !DatabaseFileName(name)) {
-      VSIStatBufL st;
-      entry.folder = VSIStatL((path + "/" + name).c_str(), &st) == 0 && VSI_ISDIR(st.st_mode);
-    }
-    entries.push_back(std::move(entry));
-    if (entries.back().folder) ListVsiFolder(shelf, entries.back().path + "/", recursive, entries);
-  }
-  return true;
-}
-
-// The same for a shelf of the file system, with the file layer's one pass
-// over each folder (files/folder_read.h), which tells each entry's kind
-// and each regular file's inode number. A symbolic link to a folder is not
-// followed, as --check --recursive follows none: a link back up the tree
-// would otherwise list the shelf again and again.
-bool ListLocalFolder(const std::string& shelf, const std::string& folder, bool recursive,
-                     ShelfListing& listing) {
-  const std::string path = folder.empty() ? shelf : shelf + "/" + folder.substr(0, folder.size() - 1);
-  files::FolderRead read = files::ReadFolder(path);
-  if (!read.listed) return !folder.empty();
-  for (std::size_t i = 0; i < read.names.size(); ++i) {
-    const std::string& name = read.names[i];
-    mapdb::ShelfEntry entry;
-    entry.path = folder + name;
-    if (recursive && !DatabaseFileName(name)) {
-      entry.folder = read.kinds[i] == files::EntryKind::kFolder;
-    }
-    listing.entries.push_back(std::move(entry));
-    listing.fileInodes.push_back(read.fileInodes[i]);
-    if (listing.entries.back().folder) {
-      ListLocalFolder(shelf, listing.entries.back().path + "/", recursive, listing);
-    }
-  }
-  return true;
-}
-
-std::optional<ShelfListing> ListShelf(const std::string& folder, bool recursive) {
-  ShelfListing listing;
-  if (ShelfOnFileSystem(folder)) {
-    if (!ListLocalFolder(folder, "", recursive, listing)) return std::nullopt;
-  } else if (!ListVsiFolder(folder, "", recursive, listing.entries)) {
-    return std::nullopt;
-  }
-  return listing;
 }
 
 }  // namespace
