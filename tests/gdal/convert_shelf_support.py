@@ -1,4 +1,4 @@
-"""Helpers of the convert-shelf tests: a generated shelf of about 200
+"""What the convert-shelf tests share: a generated shelf of about 200
 databases (copies of the bundled samples, with damaged, unreadable,
 ambiguous and failing ones among them), the tree of an OUT folder, and
 waiting for a condition without sleeping for a guessed time."""

@@ -82,9 +82,9 @@ class Journal:
 def database_line(item, result, earlier):
     """The line of a database: its name in the shelf, its status, the
     check's record, the parameter file used, the outputs asked for that OUT
-    holds for it (`outputs`) and those this run wrote (`written`), quintaro --convert's exit status
-    and standard output, GDAL's warnings, and the errors that kept an output
-    from being written. For outputs kept from an earlier run, what that run
+    holds for it (`outputs`) and those this run wrote (`written`),
+    quintaro --convert's exit status and standard output, GDAL's warnings,
+    and the errors that kept an output from being written. For outputs kept from an earlier run, what that run
     recorded (or null when its line was lost, as when its worker died after
     writing them)."""
     result = result or {}

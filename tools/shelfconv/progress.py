@@ -24,12 +24,12 @@ class Progress:
     """Counts the databases done; draws the bar on `stream` when it is a
     terminal, else draws nothing."""
 
-    def __init__(self, stream, total, done_before):
+    def __init__(self, stream, total):
         self.stream = stream
         self.drawing = stream.isatty()
         self.total = total
-        self.done = done_before
-        self.first = done_before
+        self.done = 0
+        self.first = 0
         self.started = time.monotonic()
         self.drawn = 0.0
 

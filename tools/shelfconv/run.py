@@ -240,7 +240,7 @@ def convert_shelf(options, quintaro, plugin_folder, shelf, out, records, check_s
     parameters = os.path.abspath(options.parameters) if options.parameters else None
     items = [manifest.plan(r, shelf, out, options.to, parameters) for r in records]
     lines, texts = {}, {}
-    bar = progress.Progress(sys.stderr, len(items), 0)
+    bar = progress.Progress(sys.stderr, len(items))
     for item in items:
         if not manifest.has_work(item):
             lines[item["name"]] = journal.database_line(item, None, book.earlier.get(item["name"]))
