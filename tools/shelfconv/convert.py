@@ -24,6 +24,7 @@ from shelfconv import geopackage, locate, manifest
 
 # quintaro --convert's statuses.
 CONVERT_CLEAN = 0
+CONVERT_REFUSED = 2
 CONVERT_DAMAGED = 3
 INTERRUPTED = 130
 

@@ -14,7 +14,7 @@ import fcntl
 import json
 import os
 
-from shelfconv import manifest
+from shelfconv import convert, manifest
 
 JOURNAL = "shelf.jsonl"
 LOCK = ".convert-shelf.lock"
@@ -132,5 +132,5 @@ def status_of(item, line):
     if item["status"] == manifest.NO_PARAMETER_FILE:
         return manifest.NO_PARAMETER_FILE
     damaged = (item["check"].get("status") == manifest.CHECK_DAMAGED
-               or line["exit_status"] == 3)
+               or line["exit_status"] == convert.CONVERT_DAMAGED)
     return manifest.DAMAGED if damaged else manifest.CONVERTED

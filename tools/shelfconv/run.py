@@ -47,7 +47,7 @@ def check_header(quintaro, header):
         done = subprocess.run([quintaro, "--convert", "--header", header, "--output-dir", empty,
                                "--", os.path.join(empty, "none")],
                               stdin=subprocess.DEVNULL, capture_output=True)
-    if done.returncode == 2:
+    if done.returncode == convert.CONVERT_REFUSED:
         raise Refused("--header: " + os.fsdecode(done.stderr).strip())
 
 
