@@ -9,6 +9,7 @@
 #include "cpl_error.h"
 #include "gdal/debug_messages.h"
 #include "gdal/printable.h"
+#include "gdal/quiet_errors.h"
 #include "projlib/projection.h"
 
 namespace quintaro::gdal {
@@ -33,8 +34,7 @@ struct CplDeleter {
 // coordinate systems for it. nullptr when GDAL cannot write the system as
 // a PROJ definition or instantiate the operation.
 OGRCoordinateTransformation* DeclaredForward(const OGRSpatialReference& srs) {
-  CPLErrorStateBackuper quiet;
-  CPLPushErrorHandler(CPLQuietErrorHandler);
+  const QuietErrors quiet;
   char* text = nullptr;
   const OGRErr exported = srs.exportToProj4(&text);
   const std::unique_ptr<char, CplDeleter> definition(text);
@@ -47,7 +47,6 @@ OGRCoordinateTransformation* DeclaredForward(const OGRSpatialReference& srs) {
     options.SetCoordinateOperation(operation.c_str(), false);
     transformation = OGRCreateCoordinateTransformation(nullptr, nullptr, options);
   }
-  CPLPopErrorHandler();
   return transformation;
 }
 
@@ -81,10 +80,8 @@ void CheckCornersAgree(const char* database, const projlib::ProjectionParameters
     double y = in.latitude;
     int ok = FALSE;
     {
-      CPLErrorStateBackuper quiet;
-      CPLPushErrorHandler(CPLQuietErrorHandler);
+      const QuietErrors quiet;
       ok = transformation->Transform(1, &x, &y, nullptr, nullptr);
-      CPLPopErrorHandler();
     }
     if (!ok || !std::isfinite(x) || !std::isfinite(y)) {
       if (untransformed == 0) untransformed = i;

@@ -93,17 +93,26 @@ bool Dataset::Readable(mapdb::HeaderStatus status) const {
   return false;
 }
 
+std::optional<mapdb::DatabaseKind> KindOption(const char* text) {
+  const std::string upper = format::UpperAscii(text);
+  if (upper.size() != 1) return std::nullopt;
+  return mapdb::KindFromLetter(upper[0]);
+}
+
+void FailKindOption(const char* text) {
+  CPLError(CE_Failure, CPLE_IllegalArg,
+           "DORVA: the open option %s=%s names no kind: use %s=G (geodetic) or %s=C "
+           "(Cartesian)",
+           kKindOption, text, kKindOption, kKindOption);
+}
+
 bool Dataset::ChooseKind(CSLConstList options, std::optional<mapdb::DatabaseKind> told) {
   const char* option = CSLFetchNameValue(options, kKindOption);
   std::optional<mapdb::DatabaseKind> asked;
   if (option != nullptr) {
-    const std::string upper = format::UpperAscii(option);
-    if (upper.size() == 1) asked = mapdb::KindFromLetter(upper[0]);
+    asked = KindOption(option);
     if (!asked) {
-      CPLError(CE_Failure, CPLE_IllegalArg,
-               "DORVA: the open option %s=%s names no kind: use %s=G (geodetic) or %s=C "
-               "(Cartesian)",
-               kKindOption, option, kKindOption, kKindOption);
+      FailKindOption(option);
       return false;
     }
   }

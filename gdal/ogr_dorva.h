@@ -25,6 +25,12 @@ constexpr const char* kDriverLongName = "DORVA map database";
 constexpr const char* kKindOption = "KIND";
 constexpr const char* kParametersOption = "PARAMETERS";
 
+// The kind that the open option KIND gives ("G" or "C", in either case);
+// nullopt for any other text.
+std::optional<mapdb::DatabaseKind> KindOption(const char* text);
+// The CPLError (CE_Failure) for a KIND that names no kind.
+void FailKindOption(const char* text);
+
 // What one pass over every item finds: the exact feature count and extent
 // of each layer.
 struct LayerSummary {

@@ -9,6 +9,7 @@
 #include "cpl_string.h"
 #include "gdal/debug_messages.h"
 #include "gdal/parameter_source.h"
+#include "gdal/quiet_errors.h"
 #include "gdal/shelf_check.h"
 #include "gdal/vsi_records.h"
 #include "mapdb/database.h"
@@ -23,20 +24,6 @@ namespace {
 std::string PathIn(const std::string& folder, const std::string& relative) {
   return folder.empty() ? relative : folder + "/" + relative;
 }
-
-// What a call says goes nowhere, and the last error stays as it was: the
-// shelf reads a member's header and parameters ahead of its open, which
-// says what fails in its own words.
-class Quiet {
- public:
-  Quiet() { CPLPushErrorHandler(CPLQuietErrorHandler); }
-  ~Quiet() { CPLPopErrorHandler(); }
-  Quiet(const Quiet&) = delete;
-  Quiet& operator=(const Quiet&) = delete;
-
- private:
-  CPLErrorStateBackuper state_;
-};
 
 // The PROJ definition of the parameter file read from `source`, read as a
 // single open reads it; empty when it gives none.
@@ -106,7 +93,9 @@ bool Shelf::Readable(ShelfMember& member) {
     member.readable = member.report->corners.has_value();
     return member.readable;
   }
-  const Quiet quiet;
+  // Read quietly ahead of the member's open, which says what fails in its
+  // own words.
+  const QuietErrors quiet;
   VsiRecords index;
   VsiRecords coordinates;  // not read until the header's second step
   if (!index.Open(member.indexPath)) return false;
@@ -149,7 +138,7 @@ void Shelf::ReadSystem(ShelfMember& member) {
   if (known == definitions_.end()) {
     // A database's own file is read as its listing gives it, where it can
     // be; a shared PARAMETERS file, and any other, through VSI.
-    const Quiet quiet;
+    const QuietErrors quiet;
     std::string definition;
     const bool own = member.listed.found.parameters.has_value();
     if (!own || !checks_.ReadParameters(member.listed, member.parametersPath,

@@ -14,6 +14,7 @@
 #include "files/channels.h"
 #include "files/failures.h"
 #include "files/folder_read.h"
+#include "gdal/vsi_folder.h"
 
 namespace quintaro::gdal {
 
@@ -250,8 +251,7 @@ class VsiSources final : public mapdb::CheckSources {
   files::ByteSource& Index() override { return index_; }
   files::ByteSource& Coordinates() override { return coordinates_; }
   bool IsFolder(const std::string& path) override {
-    VSIStatBufL st;
-    return VSIStatL(paths_.PathOf(path).c_str(), &st) == 0 && VSI_ISDIR(st.st_mode);
+    return IsVsiFolder(paths_.PathOf(path));
   }
 
  private:

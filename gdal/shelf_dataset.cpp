@@ -7,7 +7,6 @@
 
 #include "cpl_conv.h"
 #include "cpl_string.h"
-#include "format/upper.h"
 #include "gdal/printable.h"
 #include "gdal/shelf_check.h"
 #include "gdal/shelf_listing.h"
@@ -59,10 +58,7 @@ bool ShelfDataset::Load(const std::string& folder, CSLConstList options, bool fo
   const char* parameters = CSLFetchNameValue(options, kParametersOption);
   if (parameters != nullptr) o.parameters = parameters;
   const char* kind = CSLFetchNameValue(options, kKindOption);
-  if (kind != nullptr) {
-    const std::string upper = format::UpperAscii(kind);
-    if (upper.size() == 1) o.kind = mapdb::KindFromLetter(upper[0]);
-  }
+  if (kind != nullptr) o.kind = KindOption(kind);
   const char* layout = CSLFetchNameValue(options, kLayoutOption);
   if (layout != nullptr && EQUAL(layout, kPerDatabaseLayout)) o.layout = ShelfLayout::kPerDatabase;
   const char* target = CSLFetchNameValue(options, kTargetSrsOption);
@@ -121,10 +117,7 @@ bool ShelfDataset::Load(const std::string& folder, CSLConstList options, bool fo
     return false;
   }
   if (kind != nullptr && !o.kind) {
-    CPLError(CE_Failure, CPLE_IllegalArg,
-             "DORVA: the open option %s=%s names no kind: use %s=G (geodetic) or %s=C "
-             "(Cartesian)",
-             kKindOption, kind, kKindOption, kKindOption);
+    FailKindOption(kind);
     return false;
   }
   crs84_.reset(new OGRSpatialReference());

@@ -6,12 +6,17 @@
 #include "cpl_vsi.h"
 #include "files/folder_read.h"
 #include "gdal/shelf_check.h"
+#include "gdal/vsi_folder.h"
 #include "mapdb/database_files.h"
 
 namespace quintaro::gdal {
 
 namespace {
 
+// The path of `folder` (relative to the shelf: "" or ending in '/').
+std::string FolderPath(const std::string& shelf, const std::string& folder) {
+  return folder.empty() ? shelf : shelf + "/" + folder.substr(0, folder.size() - 1);
+}
 
 // Whether a name is one that only files of a database have (an index,
 // coordinate or parameter file's), which the listing need not ask about.
@@ -34,22 +39,18 @@ bool DatabaseFileName(const std::string& name) {
 // itself cannot be listed.
 bool ListVsiFolder(const std::string& shelf, const std::string& folder, bool recursive,
                    std::vector<mapdb::ShelfEntry>& entries) {
-  const std::string path = folder.empty() ? shelf : shelf + "/" + folder.substr(0, folder.size() - 1);
+  const std::string path = FolderPath(shelf, folder);
   const CPLStringList names(VSIReadDirEx(path.c_str(), 0));
   if (names.List() == nullptr) {
     // An empty folder, or none at all.
-    VSIStatBufL st;
-    return !folder.empty() || (VSIStatL(path.c_str(), &st) == 0 && VSI_ISDIR(st.st_mode));
+    return !folder.empty() || IsVsiFolder(path);
   }
   for (int i = 0; i < names.Count(); ++i) {
     const std::string name = names[i];
     if (name == "." || name == "..") continue;
     mapdb::ShelfEntry entry;
     entry.path = folder + name;
-    if (recursive && !DatabaseFileName(name)) {
-      VSIStatBufL st;
-      entry.folder = VSIStatL((path + "/" + name).c_str(), &st) == 0 && VSI_ISDIR(st.st_mode);
-    }
+    if (recursive && !DatabaseFileName(name)) entry.folder = IsVsiFolder(path + "/" + name);
     entries.push_back(std::move(entry));
     if (entries.back().folder) ListVsiFolder(shelf, entries.back().path + "/", recursive, entries);
   }
@@ -63,7 +64,7 @@ bool ListVsiFolder(const std::string& shelf, const std::string& folder, bool rec
 // would otherwise list the shelf again and again.
 bool ListLocalFolder(const std::string& shelf, const std::string& folder, bool recursive,
                      ShelfListing& listing) {
-  const std::string path = folder.empty() ? shelf : shelf + "/" + folder.substr(0, folder.size() - 1);
+  const std::string path = FolderPath(shelf, folder);
   files::FolderRead read = files::ReadFolder(path);
   if (!read.listed) return !folder.empty();
   for (std::size_t i = 0; i < read.names.size(); ++i) {

@@ -7,15 +7,11 @@
 #include "gdal/ogr_dorva.h"
 #include "gdal/printable.h"
 #include "gdal/shelf_dataset.h"
+#include "gdal/vsi_folder.h"
 
 namespace quintaro::gdal {
 
 namespace {
-
-bool IsFolder(const std::string& path) {
-  VSIStatBufL st;
-  return VSIStatL(path.c_str(), &st) == 0 && VSI_ISDIR(st.st_mode);
-}
 
 // A folder's path without the separators after it ("shelf/" is "shelf").
 std::string FolderPath(std::string path) {
@@ -42,7 +38,7 @@ GDALDataset* OpenDorva(GDALOpenInfo* info) {
   const bool verbose = (info->nOpenFlags & GDAL_OF_VERBOSE_ERROR) != 0;
   if (STARTS_WITH_CI(info->pszFilename, kDriverPrefix)) {
     const std::string path = info->pszFilename + std::strlen(kDriverPrefix);
-    if (ShelfFolder(path, IsFolder(path))) {
+    if (ShelfFolder(path, IsVsiFolder(path))) {
       return ShelfDataset::Open(info->pszFilename, FolderPath(path), info->papszOpenOptions,
                                 true, update, verbose);
     }

@@ -16,6 +16,11 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
+bool IsVsiFolder(const std::string& path) {
+  VSIStatBufL st;
+  return VSIStatL(path.c_str(), &st) == 0 && VSI_ISDIR(st.st_mode);
+}
+
 bool VsiFolder::Has(const std::string& name) {
   if (siblings_ != nullptr) return CSLFindStringCaseSensitive(siblings_, name.c_str()) >= 0;
   return Exists(PathOf(name));

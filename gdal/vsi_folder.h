@@ -15,6 +15,9 @@
 
 namespace quintaro::gdal {
 
+// Whether `path` is a folder through VSI.
+bool IsVsiFolder(const std::string& path);
+
 class VsiFolder final : public files::FolderListing {
  public:
   // `directory` as CPLGetPath gives it ("" for the working directory);
