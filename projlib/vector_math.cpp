@@ -4,8 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "projlib/vector_math_avx2.h"
-#include "projlib/vector_math_avx512.h"
+#include "projlib/vector_math_paths.h"
 
 namespace quintaro::projlib::vectormath {
 namespace {

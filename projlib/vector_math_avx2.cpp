@@ -1,7 +1,7 @@
 // SLEEF's four-wide double functions over arrays. A last group of fewer
 // than four elements is evaluated in a padded group, so that every element
 // takes the same function whatever its place in the array.
-#include "projlib/vector_math_avx2.h"
+#include "projlib/vector_math_paths.h"
 
 #if !defined(QUINTARO_VECTOR) || !defined(__AVX2__)
 #error "built only for the vector path (QUINTARO_VECTOR), for AVX2 (-mavx2)"

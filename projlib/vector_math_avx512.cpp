@@ -2,7 +2,7 @@
 // group of fewer than eight elements is loaded under a mask (the lanes
 // beyond the array hold zero) and stored under the same mask, so that every
 // element takes the same function whatever its place in the array.
-#include "projlib/vector_math_avx512.h"
+#include "projlib/vector_math_paths.h"
 
 #if !defined(QUINTARO_VECTOR) || !defined(__AVX512F__)
 #error "built only for the vector path (QUINTARO_VECTOR), for AVX-512F (-mavx512f)"
