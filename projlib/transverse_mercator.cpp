@@ -106,9 +106,9 @@ void ForwardBatch(const ProjectionSetup& s, const double* lambda,
     ForwardEach(Forward, s, lambda, phi, count, x, y, refused, messages);
     return;
   }
-  // 3. Ellipsoid: the sine and cosine pairs of every phi and every dlambda
-  // (1.) first, then the series over the arrays, in vectors on the vector
-  // paths.
+  // 3. Ellipsoid: the sine and cosine of every phi and the dlambda of
+  // step 1. first, then the series over the arrays, in vectors on the
+  // vector paths.
   double sinphi[kBatchSize];
   double co[kBatchSize];
   vectormath::SinCos(phi, sinphi, co, count);
