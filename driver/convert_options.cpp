@@ -79,8 +79,7 @@ std::string ReadHeaderFile(const std::string& path, std::vector<GivenAnswer>& an
 
 std::string KnownKeys() {
   std::string keys;
-  for (const auto& questions : {std::span<const HeaderQuestion>(kDigitHeaderQuestions),
-                                std::span<const HeaderQuestion>(kSiteHeaderQuestions)}) {
+  for (const std::span<const HeaderQuestion> questions : kHeaderQuestionTables) {
     for (const HeaderQuestion& q : questions) {
       if (!keys.empty()) keys += ", ";
       keys += q.key;
@@ -102,12 +101,13 @@ std::string_view RefusalText(console::Refusal why) {
 
 // Takes one answer into `answers`; "" or what is wrong.
 std::string TakeGivenAnswer(const GivenAnswer& given, HeaderAnswers& answers) {
+  const std::string where = " (" + given.origin + ")";
   const HeaderQuestion* question = FindHeaderQuestion(given.key);
   if (question == nullptr) {
-    return std::string(kUnknownKey) + Quoted(given.key) + " (" + given.origin + ")" +
-           std::string(kKnownKeys) + KnownKeys();
+    return std::string(kUnknownKey) + Quoted(given.key) + where + std::string(kKnownKeys) +
+           KnownKeys();
   }
-  const std::string refused = given.key + " (" + given.origin + ")" + std::string(kRefused);
+  const std::string refused = given.key + where + std::string(kRefused);
   // An answer is one line: no line of the dialogue holds a line end, and a
   // CR would stand bare inside a line of a file.
   if (given.value.find_first_of("\r\n") != std::string::npos) {

@@ -106,7 +106,7 @@ int Convert(const ConvertRequest& request, RunState& run, StagedOutput& staged,
                                            files::FailureText(files::kFileNotFound));
     case OpenOutcome::kAmbiguous:
       return Stop(err, kConvertFailed, opened.missingFile + std::string(kTwoFilesMatch) +
-                                           opened.firstMatch + " and " + opened.secondMatch);
+                                           opened.firstMatch + std::string(kTwoFilesAnd) + opened.secondMatch);
     case OpenOutcome::kUnreadable:
       run.report.Begin(name).Unreadable(opened.problem);
       if (!ShowReport(out, run.report)) {

@@ -30,6 +30,7 @@ constexpr std::string_view kFromSet = "--set";
 constexpr std::string_view kLine = " line ";
 constexpr std::string_view kNotAFolder = " is not a folder";
 constexpr std::string_view kTwoFilesMatch = ": two files match it ignoring case, ";
+constexpr std::string_view kTwoFilesAnd = " and ";
 
 // A value that the dialogue would refuse: the key, where it came from, why.
 constexpr std::string_view kRefused = ": refused: ";

@@ -27,11 +27,10 @@ std::string& TextField(HeaderField field, HeaderAnswers& answers) {
 }  // namespace
 
 const HeaderQuestion* FindHeaderQuestion(std::string_view key) {
-  for (const HeaderQuestion& q : kDigitHeaderQuestions) {
-    if (q.key == key) return &q;
-  }
-  for (const HeaderQuestion& q : kSiteHeaderQuestions) {
-    if (q.key == key) return &q;
+  for (const std::span<const HeaderQuestion> questions : kHeaderQuestionTables) {
+    for (const HeaderQuestion& q : questions) {
+      if (q.key == key) return &q;
+    }
   }
   return nullptr;
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <span>
 #include <string_view>
 
 #include "console/answers.h"
@@ -62,6 +63,11 @@ inline constexpr HeaderQuestion kSiteHeaderQuestions[] = {
     {HeaderField::kSiteName, "site_name", texts::kSiteNamePrompt, kNoLimit},
     {HeaderField::kSiteDescription, "site_description", texts::kSiteDescriptionPrompt,
      kNoLimit},
+};
+// Both dialogues' questions, the digit file's first.
+inline constexpr std::span<const HeaderQuestion> kHeaderQuestionTables[] = {
+    kDigitHeaderQuestions,
+    kSiteHeaderQuestions,
 };
 
 // The answers of both dialogues. As made, every field holds what an empty
