@@ -48,11 +48,14 @@ void AppendEscape(std::string& out, unsigned char c, const char* prefix) {
 
 }  // namespace
 
-bool IsUtf8(std::string_view bytes) {
-  // ASCII alone (most names) is valid UTF-8.
+bool IsAscii(std::string_view bytes) {
   unsigned char high = 0;
   for (const char c : bytes) high |= static_cast<unsigned char>(c);
-  if (high < 0x80) return true;
+  return high < 0x80;
+}
+
+bool IsUtf8(std::string_view bytes) {
+  if (IsAscii(bytes)) return true;
   for (std::size_t i = 0; i < bytes.size();) {
     const std::size_t length = Utf8Length(bytes.substr(i));
     if (length == 0) return false;

@@ -12,6 +12,9 @@
 
 namespace quintaro::app {
 
+// Whether `bytes` is ASCII alone (as most names are).
+bool IsAscii(std::string_view bytes);
+
 // Whether `bytes` is valid UTF-8 (no overlong form, no surrogate, nothing
 // above U+10FFFF).
 bool IsUtf8(std::string_view bytes);

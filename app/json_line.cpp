@@ -24,6 +24,8 @@ constexpr std::size_t kWholeNumberDigits = 18;
 // AppendJsonStringOfBytes does: valid UTF-8 (its escapes are the same)
 // without the mark.
 bool WrittenAsItStands(std::string_view bytes) {
+  // ASCII alone (most names) is valid UTF-8 and holds no mark.
+  if (IsAscii(bytes)) return true;
   return IsUtf8(bytes) && bytes.find(kPlaceholderMark) == std::string_view::npos;
 }
 
