@@ -57,7 +57,7 @@ int CheckDatabases(int argc, char** argv) {
       Write(text);
       text.clear();
     }
-    if (r->status == CheckStatus::kUnreadable || r->status == CheckStatus::kAmbiguous) {
+    if (HasReason(r->status)) {
       std::fprintf(stderr, kCheckReasonFormat, r->reason.c_str());
       status = kCheckUnreadable;
     } else if (r->status == CheckStatus::kDamaged && status == kCheckClean) {

@@ -152,7 +152,7 @@ void CheckJsonWriter::AppendLine(const CheckResult& r, std::string& out) {
     Value(mapdb::kDamagedKey) = std::move(damaged);
   }
   SetText(Value(mapdb::kStatusKey), StatusName(r.status));
-  const bool reason = r.status == CheckStatus::kUnreadable || r.status == CheckStatus::kAmbiguous;
+  const bool reason = HasReason(r.status);
   if (reason) object_[kReason] = line_.Bytes(r.reason);
 
   FrameOf(corners, reason).Append(line_, object_, out);

@@ -8,6 +8,7 @@ namespace quintaro::app {
 
 using mapdb::CheckResult;
 using mapdb::CheckStatus;
+using mapdb::HasReason;
 using mapdb::StatusName;
 
 }  // namespace quintaro::app

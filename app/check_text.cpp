@@ -39,7 +39,7 @@ void AppendFigures(std::string& text, const CheckResult& r, const CheckOptions& 
 void AppendCheckTextLines(std::string& text, const CheckResult& r, const CheckOptions& options) {
   text += r.database;
   text += kCheckNameEnd;
-  if (r.status == CheckStatus::kUnreadable || r.status == CheckStatus::kAmbiguous) {
+  if (HasReason(r.status)) {
     text += StatusName(r.status);
     text += kCheckNameEnd;
     text += r.reason;

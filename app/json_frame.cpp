@@ -9,8 +9,8 @@ namespace quintaro::app {
 namespace {
 
 // The mark around the number of a value's place in the frame's text: the
-// placeholders' mark (app/json_line.h), which no key holds.
-constexpr std::string_view kMark = "\xEE\x80\x80";
+// placeholders' mark, which no key holds.
+constexpr std::string_view kMark = kPlaceholderMark;
 
 std::string Marked(std::size_t place) {
   return std::string(kMark) + std::to_string(place) + std::string(kMark);

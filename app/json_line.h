@@ -1,12 +1,6 @@
 // JSON lines built with nlohmann-json, with two kinds of value whose text
 // the program writes itself, since the library cannot:
-//   - a string of bytes that need not be UTF-8 (a file name from an old
-//     medium): every byte that is not part of valid UTF-8 is written as the
-//     escape \udcXX (XX the byte in lower-case hexadecimal), Python's
-//     "surrogateescape" convention (PEP 383), so that json.loads and then
-//     os.fsencode(), or open() directly, name the file again; valid UTF-8
-//     is written as it stands, with the library's escapes for quotes,
-//     backslashes and control characters;
+//   - a string of bytes that need not be UTF-8 (app/json_bytes.h);
 //   - a number whose text is given (a 4-byte real in its one shortest form,
 //     "1e+30", format/real_text.h), where the library would print a double
 //     its own way ("1e+30" as 1e+30, but 11 as 11.0 and 1e+10 as
@@ -23,9 +17,9 @@
 //
 // A value that the library writes the same way itself needs no
 // placeholder: a string of bytes that is valid UTF-8 without the mark (the
-// library's escapes are the ones above) and a real whose shortest text is
-// a whole number ("11", "-4", "4400000") are put in as a string and an
-// integer. A line is dumped by one serializer of the library, kept with
+// library's escapes are those of app/json_bytes.h) and a real whose shortest
+// text is a whole number ("11", "-4", "4400000") are put in as a string and
+// an integer. A line is dumped by one serializer of the library, kept with
 // its buffer for every line, and read once for placeholders.
 #pragma once
 
@@ -38,12 +32,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/json_bytes.h"
+
 namespace quintaro::app {
 
 using Json = nlohmann::ordered_json;
 
-// The JSON string (with its quotes) of `bytes` by the rules above.
-std::string JsonStringOfBytes(std::string_view bytes);
+// The mark around a placeholder's number: U+E000, the first character of
+// Unicode's private use area, which the library writes as it stands.
+inline constexpr std::string_view kPlaceholderMark = "\xEE\x80\x80";
 
 // Puts the string `text` (UTF-8 without the placeholders' mark) into
 // `slot`; a slot that holds a string keeps its storage.

@@ -24,6 +24,11 @@ enum class CheckStatus {
 // "clean", "damaged", "unreadable", "ambiguous".
 const char* StatusName(CheckStatus status);
 
+// Whether a check that ended with `status` says why (CheckResult::reason).
+inline bool HasReason(CheckStatus status) {
+  return status == CheckStatus::kUnreadable || status == CheckStatus::kAmbiguous;
+}
+
 struct CheckResult {
   std::string database;                   // its name, with the folder it is in
   std::optional<std::string> location;    // the path of its index file as found

@@ -119,9 +119,9 @@ void DatabaseChecks::ReadDatabase(CheckResult& r, const DatabaseInFolder& databa
 
   Opened<DatabaseIndex> indexRead = ReadIndexHeader(files.Index(), files.Coordinates());
   if (indexRead.status != HeaderStatus::kRead) {
-    return indexRead.status == HeaderStatus::kIndexEndsBeforeHeader
-               ? unreadable(indexPath, kIndexEndsBeforeHeader)
-               : unreadable(indexPath, kReadFailed);
+    return unreadable(indexPath, indexRead.status == HeaderStatus::kIndexEndsBeforeHeader
+                                     ? kIndexEndsBeforeHeader
+                                     : kReadFailed);
   }
   const IndexHeader header = indexRead.next->Header();
   r.headerItems = header.itemCount;
@@ -131,9 +131,9 @@ void DatabaseChecks::ReadDatabase(CheckResult& r, const DatabaseInFolder& databa
   if (coordinatesFailed) throw *coordinatesFailed;
   Opened<Database> read = std::move(*indexRead.next).ReadHeader(*r.kind);
   if (read.status != HeaderStatus::kRead) {
-    return read.status == HeaderStatus::kCoordinatesEndBeforeCorners
-               ? unreadable(coordinatePath, kCoordinatesEndBeforeCorners)
-               : unreadable(coordinatePath, kReadFailed);
+    return unreadable(coordinatePath, read.status == HeaderStatus::kCoordinatesEndBeforeCorners
+                                          ? kCoordinatesEndBeforeCorners
+                                          : kReadFailed);
   }
   r.title = read.next->Header().title;
   r.corners = read.next->Header().storedCorner;

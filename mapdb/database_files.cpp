@@ -97,11 +97,8 @@ std::optional<std::string> FindParameterFile(files::FolderListing& folder, std::
   for (const std::string_view extension : kParameterExtensions) {
     const std::string name = std::string(base) + std::string(extension);
     if (folder.Has(name)) return folder.PathOf(name);
-    const std::string* first = nullptr;
-    for (const std::string& entry : folder.Names()) {
-      if (EqualIgnoringCase(entry, name) && (first == nullptr || entry < *first)) first = &entry;
-    }
-    if (first != nullptr) return folder.PathOf(*first);
+    const NameMatches matches = MatchIgnoringCase(name, folder.Names());
+    if (matches.count > 0) return folder.PathOf(std::string(matches.first));
   }
   return std::nullopt;
 }
