@@ -129,9 +129,8 @@ void SetValue(OGRFeature& feature, int field, mapdb::CheckKey key, const mapdb::
     case mapdb::kMissingPointsKey: return figure(items ? items->tally.missingPoints : 0);
     case mapdb::kStatusKey: return text(std::string(mapdb::StatusName(r.status)));
     case mapdb::kReasonKey: {
-      const bool why = r.status == mapdb::CheckStatus::kUnreadable ||
-                       r.status == mapdb::CheckStatus::kAmbiguous;
-      return text(why ? std::optional<std::string>(r.reason) : std::nullopt);
+      return text(mapdb::HasReason(r.status) ? std::optional<std::string>(r.reason)
+                                             : std::nullopt);
     }
     default:
       return feature.SetFieldNull(field);

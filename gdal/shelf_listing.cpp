@@ -18,20 +18,6 @@ std::string FolderPath(const std::string& shelf, const std::string& folder) {
   return folder.empty() ? shelf : shelf + "/" + folder.substr(0, folder.size() - 1);
 }
 
-// Whether a name is one that only files of a database have (an index,
-// coordinate or parameter file's), which the listing need not ask about.
-bool DatabaseFileName(const std::string& name) {
-  if (mapdb::DatabaseFileOf(name)) return true;
-  for (const std::string_view extension : mapdb::kParameterExtensions) {
-    if (name.size() > extension.size() &&
-        mapdb::EqualIgnoringCase(std::string_view(name).substr(name.size() - extension.size()),
-                                 extension)) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // The entries of `folder` (relative to the shelf: "" or ending in '/')
 // through VSI, from one listing; with `recursive`, those of its
 // subfolders too. Only a name that no database's file has is asked
@@ -50,7 +36,7 @@ bool ListVsiFolder(const std::string& shelf, const std::string& folder, bool rec
     if (name == "." || name == "..") continue;
     mapdb::ShelfEntry entry;
     entry.path = folder + name;
-    if (recursive && !DatabaseFileName(name)) entry.folder = IsVsiFolder(path + "/" + name);
+    if (recursive && !mapdb::OfADatabase(name)) entry.folder = IsVsiFolder(path + "/" + name);
     entries.push_back(std::move(entry));
     if (entries.back().folder) ListVsiFolder(shelf, entries.back().path + "/", recursive, entries);
   }
@@ -71,7 +57,7 @@ bool ListLocalFolder(const std::string& shelf, const std::string& folder, bool r
     const std::string& name = read.names[i];
     mapdb::ShelfEntry entry;
     entry.path = folder + name;
-    if (recursive && !DatabaseFileName(name)) {
+    if (recursive && !mapdb::OfADatabase(name)) {
       entry.folder = read.kinds[i] == files::EntryKind::kFolder;
     }
     listing.entries.push_back(std::move(entry));

@@ -93,6 +93,17 @@ DatabaseFileLookup FindDatabaseFiles(files::FolderListing& folder, const std::st
           FindName(folder, name + std::string(kCoordinateExtension))};
 }
 
+bool OfADatabase(std::string_view fileName) {
+  if (DatabaseFileOf(fileName)) return true;
+  for (const std::string_view extension : kParameterExtensions) {
+    if (fileName.size() > extension.size() &&
+        EqualIgnoringCase(fileName.substr(fileName.size() - extension.size()), extension)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::optional<std::string> FindParameterFile(files::FolderListing& folder, std::string_view base) {
   for (const std::string_view extension : kParameterExtensions) {
     const std::string name = std::string(base) + std::string(extension);

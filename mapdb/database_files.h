@@ -79,6 +79,10 @@ DatabaseFileLookup FindDatabaseFiles(files::FolderListing& folder, const std::st
 // in the order they are looked for; a file found may have them in any case.
 constexpr std::string_view kParameterExtensions[] = {".prj", ".par"};
 
+// Whether `fileName` has the extension of one of a database's files, in
+// any case: its index, its coordinates or a parameter file beside it.
+bool OfADatabase(std::string_view fileName);
+
 // The parameter file beside database `base` in `folder`: BASE.prj, else
 // BASE.par. Each is taken as given when the folder holds it, else as the
 // first in byte order of the entries equal to it ignoring case (a

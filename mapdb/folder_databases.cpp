@@ -29,18 +29,6 @@ class GroupListing final : public files::FolderListing {
   std::span<const std::string> entries_;
 };
 
-// The extensions of the files that belong to a database's name.
-bool OfADatabase(std::string_view entry) {
-  if (DatabaseFileOf(entry)) return true;
-  for (const std::string_view extension : kParameterExtensions) {
-    if (entry.size() > extension.size() &&
-        EqualIgnoringCase(entry.substr(entry.size() - extension.size()), extension)) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // A file name without its extension (after the last '.').
 std::string_view WithoutExtension(std::string_view name) {
   const std::size_t dot = name.rfind('.');
